@@ -1,0 +1,49 @@
+# Front door: make deps | build | run | test | bench
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+# Debian packages for building, testing, fonts and the window host.
+DEPS := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
+        libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev \
+        fonts-dejavu-core fonts-liberation xvfb xauth xdotool \
+        clang-14 libclang-rt-14-dev
+
+.PHONY: deps build build-asan run test bench clean
+
+deps:
+	@missing=""; \
+	for p in $(DEPS); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "Installing:$$missing"; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+	  else \
+	    echo "Missing packages. Run: sudo apt-get install -y$$missing"; exit 1; \
+	  fi; \
+	fi
+
+build:
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	cmake --build build -j $(JOBS)
+
+build-asan:
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQP_SANITIZE=ON -DQP_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	cmake --build build-asan -j $(JOBS)
+
+run: deps build
+	./build/quiltpage
+
+test: deps
+	$(MAKE) build
+	$(MAKE) build-asan
+	cd build && ctest --output-on-failure -j $(JOBS)
+	cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+bench: deps build
+	@for b in build/bench/bench_*; do echo "== $$b"; $$b; done
+
+clean:
+	rm -rf build build-asan
