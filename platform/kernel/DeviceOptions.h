@@ -1,0 +1,23 @@
+// The device's configuration, set once from the command line before the program starts.
+#pragma once
+
+#include <string>
+
+namespace device {
+
+struct DeviceOptions {
+    int screenWidth = 240;
+    int screenHeight = 320;
+    int dpi = 96;
+    int codePage = 0;  // 0: follow the host locale; otherwise the page that code page 0 means
+    bool headless = false;
+    std::string scriptPath;  // "-" is standard input
+    int zoom = 0;            // 0: the window host chooses
+};
+
+DeviceOptions& Options();
+
+// Scale a length given at 96 dpi to the device's dpi (bars, panel, borders).
+int ScaleForDpi(int pixelsAt96);
+
+}  // namespace device
