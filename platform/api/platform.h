@@ -10,4 +10,5 @@
 #include "platform/api/shell.h"
 #include "platform/api/comctl.h"
 #include "platform/api/commdlg.h"
+#include "platform/api/dialogs.h"
 #include "platform/api/entry.h"
