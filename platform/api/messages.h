@@ -99,6 +99,7 @@ constexpr DWORD WS_EX_DLGMODALFRAME = 0x00000001;
 constexpr DWORD WS_EX_TOPMOST = 0x00000008;
 constexpr DWORD WS_EX_WINDOWEDGE = 0x00000100;
 constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;
+constexpr DWORD WS_EX_NOACTIVATE = 0x08000000;  // a tap on the window does not activate it
 constexpr DWORD WS_EX_CAPTIONOKBTN = 0x80000000;  // an OK (Done) button in the caption
 
 constexpr UINT CS_VREDRAW = 0x0001;
@@ -162,6 +163,14 @@ constexpr UINT EM_GETFIRSTVISIBLELINE = 0x00CE;
 constexpr UINT EM_SETREADONLY = 0x00CF;
 constexpr UINT EM_CANREDO = 0x0455;  // device extension: redo of the undo history
 constexpr UINT EM_REDO = 0x0454;     // device extension
+// Device extension: copies the characters [cpMin, cpMax) and a terminator into lpstrText (which
+// holds cpMax - cpMin + 1 units); returns the number copied.
+constexpr UINT EM_GETTEXTRANGE = 0x044B;
+struct TEXTRANGEW {
+    LONG cpMin;
+    LONG cpMax;
+    LPWSTR lpstrText;
+};
 
 constexpr WORD EN_SETFOCUS = 0x0100;
 constexpr WORD EN_KILLFOCUS = 0x0200;

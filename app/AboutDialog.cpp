@@ -1,0 +1,8 @@
+#include "app/AboutDialog.h"
+
+AboutDialog::AboutDialog(int templateId, HINSTANCE instance) : ModalDialog(templateId, instance), nameText(nullptr) {}
+
+INT_PTR AboutDialog::OnInitDialog(HWND dialogWindow, WPARAM) {
+    if (nameText) SetDlgItemTextW(dialogWindow, ProductNameControl, nameText);
+    return 1;
+}

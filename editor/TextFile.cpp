@@ -1,0 +1,182 @@
+#include "editor/TextFile.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int ProbeSize = 4;
+constexpr BYTE ProbeFill = 0xA5;
+constexpr DWORD ChunkSize = 64;
+constexpr int ConversionCapacity = 68;
+// A UTF-8 character has at most three bytes before its last one.
+constexpr int MaxCarry = 3;
+// EM_GETLINE describes its capacity in one 16-bit word.
+constexpr int LongestCopyLine = 0xFFFF - 1;
+
+enum class Form { SingleByte, Utf16 };
+
+class OpenFile {
+public:
+    explicit OpenFile(HANDLE handle) : handle(handle) {}
+    ~OpenFile() {
+        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    HANDLE Get() const { return handle; }
+
+private:
+    HANDLE handle;
+};
+
+// Appends one chunk's characters at the caret, which stands at the end of what was appended.
+void Append(EditorControl& control, const WCHAR* text) { control.ReplaceSelection(text, false); }
+
+// Single-byte text: bytes of a character split between chunks wait for the rest in carry.
+bool AppendSingleByte(EditorControl& control, const BYTE* chunk, DWORD count, BYTE* carry, int& carried,
+                      bool atEnd) {
+    BYTE bytes[ChunkSize + MaxCarry];
+    std::memcpy(bytes, carry, static_cast<size_t>(carried));
+    std::memcpy(bytes + carried, chunk, count);
+    int total = carried + static_cast<int>(count);
+    // A zero byte would cut the text short: such a file is not plain text.
+    if (std::memchr(bytes, 0, static_cast<size_t>(total))) return false;
+    int partial = atEnd ? 0 : MultiByteTrailingPartial(CP_ACP, reinterpret_cast<const char*>(bytes), total);
+    int convert = total - partial;
+    WCHAR text[ConversionCapacity] = {};
+    if (convert > 0 &&
+        MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char*>(bytes), convert, text, ConversionCapacity - 1) ==
+            0)
+        return false;
+    std::memcpy(carry, bytes + convert, static_cast<size_t>(partial));
+    carried = partial;
+    if (text[0] != 0) Append(control, text);
+    return true;
+}
+
+// UTF-16LE text: an odd byte of a short read waits for its partner; at the end it is dropped.
+bool AppendUtf16(EditorControl& control, const BYTE* chunk, DWORD count, BYTE* carry, int& carried) {
+    BYTE bytes[ChunkSize + 1];
+    std::memcpy(bytes, carry, static_cast<size_t>(carried));
+    std::memcpy(bytes + carried, chunk, count);
+    int total = carried + static_cast<int>(count);
+    int units = total / 2;
+    WCHAR text[ConversionCapacity] = {};
+    for (int i = 0; i < units; ++i) {
+        text[i] = static_cast<WCHAR>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+        if (text[i] == 0) return false;
+    }
+    carried = total % 2;
+    if (carried) carry[0] = bytes[total - 1];
+    if (units > 0) Append(control, text);
+    return true;
+}
+
+bool WriteAll(HANDLE file, const void* data, DWORD size) {
+    DWORD written = 0;
+    return WriteFile(file, data, size, &written, nullptr) && written == size;
+}
+
+void ShowConversionError() {
+    WCHAR text[64] = {};
+    wnsprintfW(text, 64, u"Error: %d", static_cast<int>(GetLastError()));
+    MessageBoxW(nullptr, text, u"Fernleaf", MB_OK | MB_ICONSTOP);
+}
+
+class LocalBuffer {
+public:
+    explicit LocalBuffer(size_t bytes) : memory(LocalAlloc(LPTR, bytes)) {}
+    ~LocalBuffer() {
+        if (memory) LocalFree(memory);
+    }
+    LocalBuffer(const LocalBuffer&) = delete;
+    LocalBuffer& operator=(const LocalBuffer&) = delete;
+    template <typename T>
+    T* As() const {
+        return static_cast<T*>(memory);
+    }
+    explicit operator bool() const { return memory != nullptr; }
+
+private:
+    HLOCAL memory;
+};
+
+// Writes one non-empty line of n characters; false on any failure.
+bool WriteLine(EditorControl& control, HANDLE file, int line, int start, int n) {
+    LocalBuffer wide(static_cast<size_t>(n + 1) * sizeof(WCHAR));
+    if (!wide) return false;
+    WCHAR* text = wide.As<WCHAR>();
+    if (n + 1 <= LongestCopyLine) {
+        text[0] = static_cast<WCHAR>(n + 1);
+        control.CopyLine(line, text);
+    } else {
+        control.CopyText(start, n, text);
+    }
+    int needed = WideCharToMultiByte(CP_ACP, 0, text, n, nullptr, 0, nullptr, nullptr);
+    if (needed <= 0) {
+        ShowConversionError();
+        return false;
+    }
+    LocalBuffer bytes(static_cast<size_t>(needed) + 1);
+    if (!bytes) return false;
+    if (WideCharToMultiByte(CP_ACP, 0, text, n, bytes.As<char>(), needed, nullptr, nullptr) != needed) {
+        ShowConversionError();
+        return false;
+    }
+    return WriteAll(file, bytes.As<char>(), static_cast<DWORD>(needed));
+}
+
+}  // namespace
+
+LoadOutcome LoadTextFileWithOutcome(EditorControl& control, LPCWSTR path) {
+    OpenFile file(CreateFileW(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.Get() == INVALID_HANDLE_VALUE) return LoadOutcome::NotOpened;
+    control.Clear();
+
+    BYTE probe[ProbeSize];
+    std::memset(probe, ProbeFill, sizeof(probe));
+    DWORD probed = 0;
+    if (ReadFile(file.Get(), probe, ProbeSize, &probed, nullptr) && probed == 0) return LoadOutcome::Refused;
+    Form form = Form::SingleByte;
+    LONG textStart = 0;
+    if (probe[0] == 0xFF && probe[1] == 0xFE) {
+        if (probe[2] == 0 && probe[3] == 0) return LoadOutcome::Refused;
+        form = Form::Utf16;
+        textStart = 2;
+    }
+    if (SetFilePointer(file.Get(), textStart, nullptr, FILE_BEGIN) == 0xFFFFFFFF) return LoadOutcome::Refused;
+
+    BYTE carry[MaxCarry] = {};
+    int carried = 0;
+    for (;;) {
+        BYTE chunk[ChunkSize];
+        DWORD count = 0;
+        if (!ReadFile(file.Get(), chunk, ChunkSize, &count, nullptr)) return LoadOutcome::Refused;
+        const bool atEnd = count == 0;
+        if (atEnd && carried == 0) return LoadOutcome::Loaded;
+        bool taken = form == Form::SingleByte ? AppendSingleByte(control, chunk, count, carry, carried, atEnd)
+                                              : AppendUtf16(control, chunk, count, carry, carried);
+        if (!taken) return LoadOutcome::Refused;
+        if (atEnd) return LoadOutcome::Loaded;
+    }
+}
+
+bool LoadTextFile(EditorControl& control, LPCWSTR path) {
+    return LoadTextFileWithOutcome(control, path) == LoadOutcome::Loaded;
+}
+
+bool SaveTextFile(EditorControl& control, LPCWSTR path) {
+    HANDLE file = CreateReplacementFileW(path);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    static const char LineBreak[2] = {'\r', '\n'};
+    const int count = control.LineCount();
+    for (int line = 0; line < count; ++line) {
+        const int start = control.LineStart(line);
+        const int n = control.LineLength(start);
+        if ((n > 0 && !WriteLine(control, file, line, start, n)) || !WriteAll(file, LineBreak, sizeof(LineBreak))) {
+            AbandonReplacementFile(file);
+            return false;
+        }
+    }
+    return CommitReplacementFile(file) != FALSE;
+}

@@ -1,0 +1,206 @@
+#include "html/EditorWindow.h"
+
+#include <cstring>
+
+#include "app/AboutDialog.h"
+#include "core/WideString.h"
+#include "html/FontDialog.h"
+#include "html/LinkDialog.h"
+#include "html/MarkupTable.h"
+#include "html/TableDialog.h"
+
+namespace {
+
+constexpr UINT TitleString = 1;
+constexpr UINT PreviewToolTipString = 113;
+constexpr int PreviewButtonIndex = 4;
+constexpr int ToolTipBufferSize = 64;
+
+}  // namespace
+
+// Adding a command is one row here.
+const EditorWindow::CommandRow EditorWindow::Commands[] = {
+    {40003, &EditorWindow::RunAbout},       {40006, &EditorWindow::RunFixedMarkup},
+    {40007, &EditorWindow::RunFixedMarkup}, {40008, &EditorWindow::RunFixedMarkup},
+    {40009, &EditorWindow::RunFixedMarkup}, {40010, &EditorWindow::RunFixedMarkup},
+    {40011, &EditorWindow::RunFixedMarkup}, {40012, &EditorWindow::RunFixedMarkup},
+    {40013, &EditorWindow::RunFixedMarkup}, {40014, &EditorWindow::RunFixedMarkup},
+    {40015, &EditorWindow::RunFixedMarkup}, {40016, &EditorWindow::RunFixedMarkup},
+    {40019, &EditorWindow::RunFixedMarkup}, {40021, &EditorWindow::RunFixedMarkup},
+    {40022, &EditorWindow::RunFixedMarkup}, {40023, &EditorWindow::RunFixedMarkup},
+    {40024, &EditorWindow::RunFixedMarkup}, {40025, &EditorWindow::RunFixedMarkup},
+    {40026, &EditorWindow::RunFixedMarkup}, {40027, &EditorWindow::RunFixedMarkup},
+    {40028, &EditorWindow::RunFixedMarkup}, {40030, &EditorWindow::RunTable},
+    {40031, &EditorWindow::RunFixedMarkup}, {40032, &EditorWindow::RunFixedMarkup},
+    {40033, &EditorWindow::RunNew},         {40034, &EditorWindow::RunOpen},
+    {40035, &EditorWindow::RunSaveAs},      {40037, &EditorWindow::RunFont},
+    {40040, &EditorWindow::RunTemplate},    {40041, &EditorWindow::RunLink},
+    {40045, &EditorWindow::RunPreview},     {40046, &EditorWindow::RunSave},
+};
+
+EditorWindow::EditorWindow(HINSTANCE instance, LPCWSTR commandLine) : AppWindow(instance, commandLine) {
+    documentPath[0] = 0;
+    for (LPWSTR& tip : toolTips) tip = nullptr;
+}
+
+EditorWindow::~EditorWindow() {
+    for (LPWSTR& tip : toolTips) {
+        if (tip) LocalFree(tip);
+        tip = nullptr;
+    }
+}
+
+void EditorWindow::OnDestroy() {
+    AutoSave(nullptr);
+    editorFont.SaveToSettings();
+}
+
+LPCWSTR EditorWindow::GetTitle() {
+    LPCWSTR title = nullptr;
+    if (LoadStringW(instance, TitleString, reinterpret_cast<LPWSTR>(&title), 0) <= 0 || !title) return u"";
+    return title;
+}
+
+void EditorWindow::UpdateLayout() {
+    // Activation can arrive while the window is still being created: nothing to fit yet.
+    if (!window) return;
+    SIPINFO info{};
+    info.cbSize = sizeof(info);
+    // Without panel information the window keeps its place; only the control is refitted.
+    if (SystemParametersInfoW(SPI_GETSIPINFO, 0, &info, 0)) {
+        const RECT& desktop = info.rcVisibleDesktop;
+        const int reduction = (info.fdwFlags & SIPF_ON) ? 0 : MenuBarHeight();
+        MoveWindow(window, desktop.left, desktop.top, desktop.right - desktop.left,
+                   desktop.bottom - desktop.top - reduction, TRUE);
+    }
+    RECT client{};
+    GetClientRect(window, &client);
+    MoveWindow(textControl.Handle(), client.left, client.top, client.right - client.left, client.bottom - client.top,
+               TRUE);
+}
+
+int EditorWindow::OnMessage(HWND, UINT message, WPARAM, LPARAM) {
+    if (message == WM_CLOSE) {
+        DestroyMainWindow();
+        return 0;
+    }
+    return 1;
+}
+
+LRESULT EditorWindow::OnNotify(HWND, WPARAM, LPARAM) { return 0; }
+
+void EditorWindow::OnMenuBarCreated() {
+    WCHAR text[ToolTipBufferSize] = {};
+    LoadStringW(instance, PreviewToolTipString, text, ToolTipBufferSize);
+    const size_t length = std::char_traits<WCHAR>::length(text);
+    auto* copy = static_cast<LPWSTR>(LocalAlloc(LPTR, (length + 1) * sizeof(WCHAR)));
+    if (copy) {
+        std::memcpy(copy, text, (length + 1) * sizeof(WCHAR));
+        toolTips[PreviewButtonIndex] = copy;
+    }
+    SendMessageW(menuBar, TB_SETTOOLTIPS, ToolTipCount, reinterpret_cast<LPARAM>(toolTips));
+}
+
+int EditorWindow::OnCommand(HWND target, int id, HWND control, int code) {
+    for (const CommandRow& row : Commands) {
+        if (row.id == id) {
+            (this->*row.action)(target, row.id);
+            return 1;
+        }
+    }
+    return AppWindow::OnCommand(target, id, control, code);
+}
+
+bool EditorWindow::CreateContents() {
+    editorFont.LoadFromSettings(window);
+    RECT client{};
+    GetClientRect(window, &client);
+    if (textControl.Create(window, instance, client, EditorControl::MainStyle)) {
+        textControl.SetFont(editorFont.GetFont(), false);
+        const int tabStops[1] = {TabStopDistance};
+        textControl.SetTabStops(1, tabStops);
+        textControl.Focus();
+    }
+    MakeDefaultPath(documentPath);
+    return true;
+}
+
+void EditorWindow::InsertMarkup(LPCWSTR opening, LPCWSTR closing) {
+    const Selection selection = textControl.GetSelection();
+    const DWORD s = selection.start;
+    const DWORD e = selection.end;
+    if (!opening) {
+        if (s != e) textControl.SetSelection(e, e);
+        textControl.ReplaceSelection(closing, true);
+        return;
+    }
+    if (!closing) {
+        if (s != e) textControl.SetSelection(s, s);
+        textControl.ReplaceSelection(opening, true);
+        return;
+    }
+    const DWORD length = static_cast<DWORD>(std::char_traits<WCHAR>::length(opening));
+    if (s == e) {
+        textControl.ReplaceSelection(opening, true);
+        textControl.ReplaceSelection(closing, true);
+    } else {
+        textControl.SetSelection(s, s);
+        textControl.ReplaceSelection(opening, true);
+        textControl.SetSelection(e + length, e + length);
+        textControl.ReplaceSelection(closing, true);
+    }
+    textControl.SetSelection(e + length, e + length);
+}
+
+void EditorWindow::RunFixedMarkup(HWND, WORD id) {
+    if (const MarkupRow* row = FindFixedMarkup(id)) InsertMarkup(row->opening, row->closing);
+}
+
+void EditorWindow::RunTemplate(HWND, WORD) {
+    WideString opening;
+    opening.LoadFromResource(instance, TemplateString, TemplateMaxChars);
+    // Without the template text there is nothing to wrap the selection in.
+    if (!opening.Buffer()) return;
+    InsertMarkup(opening.Buffer(), TemplateClosing);
+    opening.Release();
+}
+
+void EditorWindow::RunAbout(HWND, WORD) {
+    AboutDialog about(AboutDialog::TemplateId, instance);
+    about.RunModal(window);
+}
+
+void EditorWindow::RunTable(HWND, WORD) {
+    TableDialog table(TableDialog::TemplateId, instance);
+    if (table.RunModal(window) != 0 && table.markup.Length() > 0) InsertMarkup(table.markup.Buffer(), nullptr);
+}
+
+void EditorWindow::RunLink(HWND, WORD) {
+    LinkDialog link(instance);
+    if (link.RunModal(window) == 1) InsertMarkup(link.statement, nullptr);
+}
+
+void EditorWindow::RunFont(HWND, WORD) {
+    FontDialog dialog(instance);
+    dialog.font = &editorFont;
+    if (dialog.RunModal(window) == 1) textControl.SetFont(editorFont.GetFont(), true);
+}
+
+void EditorWindow::RunNew(HWND owner, WORD) {
+    AutoSave(owner);
+    NewDocument();
+}
+
+void EditorWindow::RunOpen(HWND owner, WORD) {
+    AutoSave(owner);
+    OpenDocument();
+}
+
+void EditorWindow::RunSave(HWND owner, WORD) { AutoSave(owner); }
+
+void EditorWindow::RunSaveAs(HWND, WORD) { SaveDocumentAs(); }
+
+void EditorWindow::RunPreview(HWND owner, WORD) {
+    AutoSave(owner);
+    PreviewDocument(owner);
+}

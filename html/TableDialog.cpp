@@ -1,0 +1,78 @@
+#include "html/TableDialog.h"
+
+namespace {
+
+constexpr int FormatBufferSize = 32;
+
+struct FieldSetup {
+    int field;
+    UINT initial;
+    int spin;
+    LPARAM range;  // low word the upper limit, high word the lower limit
+};
+
+constexpr FieldSetup Fields[] = {
+    {TableDialog::ColumnsField, 1, TableDialog::ColumnsSpin, 65556},
+    {TableDialog::RowsField, 1, TableDialog::RowsSpin, 65586},
+    {TableDialog::BorderField, 2, TableDialog::BorderSpin, 20},
+    {TableDialog::PaddingField, 1, TableDialog::PaddingSpin, 20},
+    {TableDialog::SpacingField, 1, TableDialog::SpacingSpin, 20},
+};
+
+void AppendNumber(WideString& markup, LPCWSTR format, UINT value) {
+    WCHAR text[FormatBufferSize] = {};
+    wnsprintfW(text, FormatBufferSize, format, static_cast<int>(value));
+    markup.Append(text);
+}
+
+UINT ReadField(HWND dialogWindow, int field) { return GetDlgItemInt(dialogWindow, field, nullptr, FALSE); }
+
+}  // namespace
+
+TableDialog::TableDialog(int templateId, HINSTANCE instance) : ModalDialog(templateId, instance) {}
+
+INT_PTR TableDialog::OnInitDialog(HWND dialogWindow, WPARAM) {
+    for (const FieldSetup& setup : Fields) {
+        SetDlgItemInt(dialogWindow, setup.field, setup.initial, FALSE);
+        SendDlgItemMessageW(dialogWindow, setup.spin, UDM_SETRANGE, 0, setup.range);
+    }
+    return 1;
+}
+
+void TableDialog::BuildMarkup(WideString& markup, UINT border, UINT padding, UINT spacing, UINT rows, UINT columns) {
+    markup.Assign(u"<table");
+    AppendNumber(markup, u" border=%d", border);
+    AppendNumber(markup, u" cellpadding=%d", padding);
+    AppendNumber(markup, u" cellspacing=%d", spacing);
+    markup.Append(u">\r\n");
+    const int rowCount = static_cast<int>(rows);
+    const int columnCount = static_cast<int>(columns);
+    // Each row is built on its own and appended whole: the string's small spare room would make
+    // cell-by-cell appends to the whole table cost the square of its length.
+    WideString row;
+    for (int r = 0; r < rowCount; ++r) {
+        row.Assign(u"<tr>\r\n");
+        for (int c = 0; c < columnCount; ++c) row.Append(u"<td></td>\r\n");
+        row.Append(u"</tr>\r\n");
+        markup.Append(row.Buffer());
+    }
+    markup.Append(u"</table>\r\n");
+}
+
+INT_PTR TableDialog::OnCommand(HWND dialogWindow, int id, LPARAM control, int code) {
+    if (id == IDOK) {
+        const UINT border = ReadField(dialogWindow, BorderField);
+        const UINT padding = ReadField(dialogWindow, PaddingField);
+        const UINT spacing = ReadField(dialogWindow, SpacingField);
+        const UINT rows = ReadField(dialogWindow, RowsField);
+        const UINT columns = ReadField(dialogWindow, ColumnsField);
+        if (static_cast<int>(rows) > MaxRows || static_cast<int>(columns) > MaxColumns) {
+            WCHAR text[256] = {};
+            LoadStringW(instance, TooLargeString, text, 256);
+            MessageBoxW(dialogWindow, text, u"Quiltpage", MB_OK | MB_ICONEXCLAMATION);
+            return 1;
+        }
+        BuildMarkup(markup, border, padding, spacing, rows, columns);
+    }
+    return ModalDialog::OnCommand(dialogWindow, id, control, code);
+}

@@ -1,0 +1,118 @@
+#include "platform/gdi/FontMatcher.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <tuple>
+
+#include "platform/gdi/TextUnits.h"
+
+namespace device {
+namespace {
+
+struct FontConfigState {
+    bool available = false;
+    std::map<std::tuple<std::string, bool, bool>, FaceChoice> matches;
+    std::vector<FamilyEntry> families;
+    bool familiesListed = false;
+};
+
+void ShutDownFontConfig() { FcFini(); }
+
+FontConfigState& State() {
+    static FontConfigState* state = [] {
+        auto* s = new FontConfigState;
+        if (FcInit()) {
+            std::atexit(ShutDownFontConfig);
+            if (FcFontSet* fonts = FcConfigGetFonts(nullptr, FcSetSystem)) s->available = fonts->nfont > 0;
+        }
+        if (!s->available)
+            std::fprintf(stderr, "quiltpage: no fonts found (fontconfig matches nothing); text will not be drawn\n");
+        return s;
+    }();
+    return *state;
+}
+
+std::string StringOf(FcPattern* pattern, const char* object) {
+    FcChar8* value = nullptr;
+    if (FcPatternGetString(pattern, object, 0, &value) != FcResultMatch || !value) return {};
+    return reinterpret_cast<const char*>(value);
+}
+
+int IntegerOf(FcPattern* pattern, const char* object, int fallback) {
+    int value = fallback;
+    FcPatternGetInteger(pattern, object, 0, &value);
+    return value;
+}
+
+}  // namespace
+
+std::string RequestedFamily(const LOGFONTW& record) {
+    std::size_t length = 0;
+    while (length < LF_FACESIZE && record.lfFaceName[length]) ++length;
+    if (length) return Utf8FromUtf16(record.lfFaceName, length);
+    const BYTE family = record.lfPitchAndFamily & 0xF0;
+    if ((record.lfPitchAndFamily & 0x03) == FIXED_PITCH || family == FF_MODERN) return "monospace";
+    if (family == FF_ROMAN) return "serif";
+    return "sans-serif";
+}
+
+bool FontsAvailable() { return State().available; }
+
+const FaceChoice& MatchFace(const LOGFONTW& record) {
+    FontConfigState& state = State();
+    const bool bold = record.lfWeight >= 600;
+    const bool italic = record.lfItalic != 0;
+    const auto key = std::make_tuple(RequestedFamily(record), bold, italic);
+    if (const auto it = state.matches.find(key); it != state.matches.end()) return it->second;
+
+    FaceChoice choice;
+    if (state.available) {
+        FcPattern* pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(std::get<0>(key).c_str()));
+        FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+            choice.file = StringOf(match, FC_FILE);
+            choice.index = IntegerOf(match, FC_INDEX, 0);
+            choice.family = StringOf(match, FC_FAMILY);
+            choice.found = !choice.file.empty();
+            choice.embolden = bold && IntegerOf(match, FC_WEIGHT, FC_WEIGHT_REGULAR) < FC_WEIGHT_DEMIBOLD;
+            choice.slant = italic && IntegerOf(match, FC_SLANT, FC_SLANT_ROMAN) == FC_SLANT_ROMAN;
+            choice.fixedPitch = IntegerOf(match, FC_SPACING, FC_PROPORTIONAL) >= FC_MONO;
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(pattern);
+    }
+    return state.matches.emplace(key, std::move(choice)).first->second;
+}
+
+const std::vector<FamilyEntry>& ListFamilies() {
+    FontConfigState& state = State();
+    if (state.familiesListed || !state.available) return state.families;
+    state.familiesListed = true;
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_SPACING, static_cast<char*>(nullptr));
+    if (FcFontSet* fonts = FcFontList(nullptr, pattern, objects)) {
+        std::map<std::string, bool> families;
+        for (int i = 0; i < fonts->nfont; ++i) {
+            const std::string family = StringOf(fonts->fonts[i], FC_FAMILY);
+            if (family.empty()) continue;
+            families[family] |= IntegerOf(fonts->fonts[i], FC_SPACING, FC_PROPORTIONAL) >= FC_MONO;
+        }
+        for (const auto& [family, fixed] : families) state.families.push_back(FamilyEntry{family, fixed});
+        FcFontSetDestroy(fonts);
+    }
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return state.families;
+}
+
+}  // namespace device

@@ -1,0 +1,15 @@
+#include "platform/gdi/Framebuffer.h"
+#include "platform/kernel/DeviceOptions.h"
+
+namespace device {
+
+Framebuffer& Screen() {
+    static Framebuffer screen;
+    // Follows the device options, which are set before anything draws (tests change them between cases).
+    const DeviceOptions& options = Options();
+    if (screen.width != options.screenWidth || screen.height != options.screenHeight)
+        screen.Resize(options.screenWidth, options.screenHeight);
+    return screen;
+}
+
+}  // namespace device

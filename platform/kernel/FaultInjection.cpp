@@ -1,0 +1,99 @@
+#include "platform/kernel/FaultInjection.h"
+
+#include <mutex>
+
+namespace device {
+namespace {
+
+struct Faults {
+    int allocationCountdown = 0;
+    bool failAllAllocations = false;
+    int readCountdown = 0;
+    DWORD readError = 0;
+    int writeCountdown = 0;
+    DWORD writeError = 0;
+    bool shortWriteArmed = false;
+    std::size_t shortWriteRemaining = 0;
+    DWORD commitError = 0;
+};
+
+std::mutex faultsLock;
+Faults faults;
+
+// Counts an armed countdown down; true when it reaches the call that is to fail.
+bool CountDown(int& countdown) {
+    if (countdown <= 0) return false;
+    return --countdown == 0;
+}
+
+}  // namespace
+
+void FailNthAllocation(int nth) {
+    std::lock_guard lock(faultsLock);
+    faults.allocationCountdown = nth > 0 ? nth : 0;
+}
+
+void FailAllAllocations() {
+    std::lock_guard lock(faultsLock);
+    faults.failAllAllocations = true;
+}
+
+void FailNthRead(int nth, DWORD error) {
+    std::lock_guard lock(faultsLock);
+    faults.readCountdown = nth > 0 ? nth : 0;
+    faults.readError = error;
+}
+
+void FailNthWrite(int nth, DWORD error) {
+    std::lock_guard lock(faultsLock);
+    faults.writeCountdown = nth > 0 ? nth : 0;
+    faults.writeError = error;
+}
+
+void ShortWriteAfter(std::size_t bytes) {
+    std::lock_guard lock(faultsLock);
+    faults.shortWriteArmed = true;
+    faults.shortWriteRemaining = bytes;
+}
+
+void FailNextCommit(DWORD error) {
+    std::lock_guard lock(faultsLock);
+    faults.commitError = error;
+}
+
+void ResetFaultInjection() {
+    std::lock_guard lock(faultsLock);
+    faults = Faults{};
+}
+
+bool TakeAllocationFault() {
+    std::lock_guard lock(faultsLock);
+    return faults.failAllAllocations || CountDown(faults.allocationCountdown);
+}
+
+DWORD TakeReadFault() {
+    std::lock_guard lock(faultsLock);
+    return CountDown(faults.readCountdown) ? faults.readError : 0;
+}
+
+DWORD TakeWriteFault() {
+    std::lock_guard lock(faultsLock);
+    return CountDown(faults.writeCountdown) ? faults.writeError : 0;
+}
+
+std::size_t WriteAllowance(std::size_t requested) {
+    std::lock_guard lock(faultsLock);
+    if (!faults.shortWriteArmed) return requested;
+    std::size_t allowed = requested < faults.shortWriteRemaining ? requested : faults.shortWriteRemaining;
+    faults.shortWriteRemaining -= allowed;
+    return allowed;
+}
+
+DWORD TakeCommitFault() {
+    std::lock_guard lock(faultsLock);
+    DWORD error = faults.commitError;
+    faults.commitError = 0;
+    return error;
+}
+
+}  // namespace device

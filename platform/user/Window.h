@@ -1,0 +1,84 @@
+// The device's record of one window and the table that owns every record.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/api/user.h"
+#include "platform/user/WindowClass.h"
+
+namespace device {
+
+struct Window {
+    HWND handle = nullptr;
+    std::shared_ptr<const WindowClass> windowClass;
+    WNDPROC proc = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    std::u16string text;
+    Window* parent = nullptr;         // set for child windows only
+    Window* owner = nullptr;          // set for top-level windows only
+    std::vector<Window*> children;    // back to front
+    RECT rect{};                      // outer rectangle, in the parent's client coordinates (screen for top-level)
+    UINT_PTR id = 0;                  // child id, or the menu handle of a top-level window
+    HINSTANCE instance = nullptr;
+    LONG_PTR userData = 0;            // GWL_USERDATA
+    std::map<int, LONG_PTR> extra;    // the class's extra bytes, one pointer-sized slot per index
+    bool destroying = false;
+    bool created = false;             // the create message has returned
+
+    // Painting state: the update rectangle in client coordinates (empty when valid).
+    RECT invalid{};
+    bool eraseNeeded = false;
+    bool frameNeeded = false;
+    bool paintValidated = false;      // BeginPaint or ValidateRect ran during the current paint message
+};
+
+Window* FindWindowRecord(HWND handle);
+Window& AddWindowRecord(std::unique_ptr<Window> window);
+void RemoveWindowRecord(Window& window);
+
+// Top-level windows, back to front (the last is in front).
+std::vector<Window*>& TopLevelWindows();
+// The list a window lives in: its parent's children, or the top-level list.
+std::vector<Window*>& SiblingList(Window& window);
+void RaiseInSiblings(Window& window);
+
+// Every window, back to front in painting order: each window before its children.
+std::vector<Window*> WindowsBackToFront();
+
+bool IsTopLevel(const Window& window);
+Window& TopLevelOf(Window& window);
+bool IsDescendantOf(const Window& window, const Window& ancestor);
+bool IsOwnedBy(const Window& window, const Window& owner);
+bool IsShownOnScreen(const Window& window);
+bool IsEnabledForInput(const Window& window);
+
+// Geometry. "Client" rectangles exclude the border the window's style gives it.
+int FrameWidth(const Window& window);
+RECT WindowScreenRect(const Window& window);
+RECT ClientScreenRect(const Window& window);
+POINT ClientOrigin(const Window& window);
+RECT LocalClientRect(const Window& window);
+// The client area on screen, clipped by every ancestor's client area.
+RECT VisibleClientClip(const Window& window);
+RECT VisibleWindowClip(const Window& window);
+
+// The deepest shown window under a screen point, front to back.
+Window* HitTest(POINT screenPoint);
+
+// Rectangles.
+bool IsEmpty(const RECT& r);
+RECT Intersect(const RECT& a, const RECT& b);
+RECT Union(const RECT& a, const RECT& b);
+RECT Offset(const RECT& r, int dx, int dy);
+bool Contains(const RECT& r, POINT p);
+bool Covers(const RECT& outer, const RECT& inner);
+
+// Destroys every window and class and empties the queue; the device uses it when it shuts down.
+void ResetWindowSystem();
+
+}  // namespace device

@@ -1,0 +1,144 @@
+// A contiguous array with a movable gap: inserting or deleting where the last change happened
+// costs only the size of the change, however long the array is.
+#pragma once
+
+#include <algorithm>
+#include <cassert>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <type_traits>
+
+namespace device {
+
+template <typename T>
+class GapBuffer {
+    // The storage is moved with realloc/memmove, which large blocks turn into page remapping.
+    static_assert(std::is_trivially_copyable_v<T>, "GapBuffer holds plain values only");
+
+public:
+    GapBuffer() = default;
+    GapBuffer(const GapBuffer&) = delete;
+    GapBuffer& operator=(const GapBuffer&) = delete;
+    ~GapBuffer() { std::free(body); }
+
+    std::size_t Length() const { return capacity - gapLength; }
+    std::size_t Capacity() const { return capacity; }
+
+    T At(std::size_t pos) const {
+        assert(pos < Length());
+        return pos < gapStart ? body[pos] : body[pos + gapLength];
+    }
+    void Set(std::size_t pos, T value) {
+        assert(pos < Length());
+        (pos < gapStart ? body[pos] : body[pos + gapLength]) = value;
+    }
+
+    // False (and nothing changed) when memory runs out.
+    bool Insert(std::size_t pos, const T* values, std::size_t count) {
+        assert(pos <= Length());
+        if (count == 0) return true;
+        if (!Reserve(count)) return false;
+        MoveGapTo(pos);
+        std::memcpy(body + gapStart, values, count * sizeof(T));
+        gapStart += count;
+        gapLength -= count;
+        return true;
+    }
+    bool InsertValue(std::size_t pos, T value) { return Insert(pos, &value, 1); }
+
+    void Delete(std::size_t pos, std::size_t count) {
+        assert(pos + count <= Length());
+        if (count == 0) return;
+        if (pos == 0 && count == Length()) {
+            gapStart = 0;
+            gapLength = capacity;
+            return;
+        }
+        MoveGapTo(pos);
+        gapLength += count;
+    }
+
+    void Copy(std::size_t pos, std::size_t count, T* out) const {
+        assert(pos + count <= Length());
+        const std::size_t before = pos < gapStart ? std::min(count, gapStart - pos) : 0;
+        if (before) std::memcpy(out, body + pos, before * sizeof(T));
+        if (count > before) std::memcpy(out + before, body + pos + before + gapLength, (count - before) * sizeof(T));
+    }
+
+    // The elements [pos, pos + count) as one run in memory (moves the gap out of the way).
+    const T* RangePointer(std::size_t pos, std::size_t count) {
+        assert(pos + count <= Length());
+        if (pos < gapStart && pos + count > gapStart) MoveGapTo(pos);
+        return pos < gapStart ? body + pos : body + pos + gapLength;
+    }
+
+    // Adds delta to every element in [first, last); the lazy step of the line index needs this.
+    void AddToRange(std::size_t first, std::size_t last, T delta) {
+        assert(first <= last && last <= Length());
+        std::size_t i = first;
+        for (; i < last && i < gapStart; ++i) body[i] += delta;
+        for (T* p = body + i + gapLength; i < last; ++i, ++p) *p += delta;
+    }
+
+    // Makes room for count more elements without touching the contents' order.
+    bool Reserve(std::size_t count) {
+        if (count <= gapLength) return true;
+        // Growth by half keeps appending linear while bounding slack to half the contents.
+        const std::size_t length = Length();
+        std::size_t wanted = length + count;
+        wanted = std::max(wanted, length + length / 2);
+        wanted = std::max<std::size_t>(wanted, 16);
+        if (wanted > SIZE_MAX / sizeof(T)) return false;
+        T* grown = static_cast<T*>(std::realloc(body, wanted * sizeof(T)));
+        if (!grown) return false;
+        body = grown;
+        const std::size_t tail = capacity - gapStart - gapLength;
+        if (tail) std::memmove(body + wanted - tail, body + gapStart + gapLength, tail * sizeof(T));
+        gapLength += wanted - capacity;
+        capacity = wanted;
+        return true;
+    }
+
+    // After large deletions: when the slack exceeds three quarters of the contents, keeps a quarter.
+    // Growth leaves at most half, so an edit near the limits does not reallocate back and forth.
+    void Shrink() {
+        const std::size_t length = Length();
+        if (capacity <= 64 || capacity * 4 <= length * 7) return;
+        MoveGapTo(length);
+        const std::size_t wanted = std::max<std::size_t>(length + length / 4, 16);
+        if (T* smaller = static_cast<T*>(std::realloc(body, wanted * sizeof(T)))) {
+            body = smaller;
+            gapLength = wanted - length;
+            capacity = wanted;
+        }
+    }
+
+    void Clear() {
+        std::free(body);
+        body = nullptr;
+        capacity = gapStart = gapLength = 0;
+    }
+
+    bool CheckInvariants() const {
+        return gapStart + gapLength <= capacity && (capacity == 0) == (body == nullptr);
+    }
+
+private:
+    void MoveGapTo(std::size_t pos) {
+        if (pos == gapStart) return;
+        if (pos < gapStart) {
+            std::memmove(body + pos + gapLength, body + pos, (gapStart - pos) * sizeof(T));
+        } else {
+            std::memmove(body + gapStart, body + gapStart + gapLength, (pos - gapStart) * sizeof(T));
+        }
+        gapStart = pos;
+    }
+
+    T* body = nullptr;
+    std::size_t capacity = 0;
+    std::size_t gapStart = 0;
+    std::size_t gapLength = 0;
+};
+
+}  // namespace device

@@ -1,0 +1,104 @@
+#include "platform/user/edit/LineIndex.h"
+
+#include <cassert>
+
+namespace device {
+
+LineIndex::LineIndex() { Reset(); }
+
+void LineIndex::Reset() {
+    starts.Clear();
+    starts.InsertValue(0, 0);
+    stepLine = 0;
+    stepLength = 0;
+}
+
+std::size_t LineIndex::LineStart(std::size_t line) const {
+    assert(line < LineCount());
+    const std::uint32_t stored = starts.At(line);
+    return line > stepLine ? static_cast<std::uint32_t>(stored + stepLength) : stored;
+}
+
+std::size_t LineIndex::LineFromPosition(std::size_t pos) const {
+    const std::size_t count = LineCount();
+    if (count == 1) return 0;
+    if (pos >= LineStart(count - 1)) return count - 1;
+    std::size_t low = 0;
+    std::size_t high = count - 1;  // LineStart(high) > pos, LineStart(low) <= pos
+    while (high - low > 1) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (LineStart(middle) <= pos) {
+            low = middle;
+        } else {
+            high = middle;
+        }
+    }
+    return low;
+}
+
+void LineIndex::ApplyStepThrough(std::size_t line) {
+    if (stepLength != 0 && line > stepLine) starts.AddToRange(stepLine + 1, line + 1, stepLength);
+    stepLine = line;
+}
+
+void LineIndex::MoveStepBackTo(std::size_t line) {
+    assert(line < stepLine);
+    const std::size_t count = LineCount();
+    if (stepLength == 0) {
+        stepLine = line;
+        return;
+    }
+    // Either un-apply the step over (line, stepLine] or settle it over everything after stepLine;
+    // whichever touches fewer lines.
+    if (stepLine - line <= count - 1 - stepLine) {
+        starts.AddToRange(line + 1, stepLine + 1, static_cast<std::uint32_t>(0u - stepLength));
+    } else {
+        starts.AddToRange(stepLine + 1, count, stepLength);
+        stepLength = 0;
+    }
+    stepLine = line;
+}
+
+void LineIndex::ShiftAfter(std::size_t line, std::int64_t delta) {
+    assert(line < LineCount());
+    if (delta == 0 || line + 1 == LineCount()) return;
+    if (line >= stepLine) {
+        ApplyStepThrough(line);
+    } else {
+        MoveStepBackTo(line);
+    }
+    stepLength = static_cast<std::uint32_t>(stepLength + static_cast<std::uint32_t>(delta));
+}
+
+bool LineIndex::InsertLine(std::size_t line, std::size_t start) {
+    assert(line >= 1 && line <= LineCount());
+    if (!starts.Reserve(1)) return false;
+    if (line - 1 > stepLine) ApplyStepThrough(line - 1);
+    starts.InsertValue(line, static_cast<std::uint32_t>(start));
+    // The new line holds its real start, so the step moves up past it.
+    ++stepLine;
+    return true;
+}
+
+void LineIndex::RemoveLines(std::size_t first, std::size_t count) {
+    assert(first >= 1 && first + count <= LineCount());
+    if (count == 0) return;
+    if (stepLine >= first + count) {
+        stepLine -= count;
+    } else if (stepLine >= first) {
+        stepLine = first - 1;
+    }
+    // Lines after the removed ones keep owing the step; lines before keep their real starts.
+    starts.Delete(first, count);
+    if (stepLine + 1 == LineCount()) stepLength = 0;
+}
+
+bool LineIndex::CheckInvariants() const {
+    if (!starts.CheckInvariants() || LineCount() == 0 || LineStart(0) != 0 || stepLine >= LineCount()) return false;
+    for (std::size_t line = 1; line < LineCount(); ++line) {
+        if (LineStart(line) <= LineStart(line - 1)) return false;
+    }
+    return true;
+}
+
+}  // namespace device

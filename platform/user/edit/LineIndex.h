@@ -1,0 +1,49 @@
+// The start positions of a text's lines. Line 0 always starts at 0.
+//
+// Starts are 32-bit and kept in a gap buffer, so adding a line near the last edit is cheap. A change of
+// length inside one line shifts every later start; rather than touching them all, the shift is held as a
+// pending step (stepLength, owed by every line after stepLine) and applied only as far as a later edit
+// or query needs it. Typing in one place thus costs O(1) per character; position → line is a binary search.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/user/edit/GapBuffer.h"
+
+namespace device {
+
+class LineIndex {
+public:
+    LineIndex();
+
+    std::size_t LineCount() const { return starts.Length(); }
+    std::size_t LineStart(std::size_t line) const;
+    // The line holding pos: the last line whose start is at or before pos.
+    std::size_t LineFromPosition(std::size_t pos) const;
+
+    // Shifts the starts of every line after line by delta (text grew or shrank inside line).
+    void ShiftAfter(std::size_t line, std::int64_t delta);
+    // Adds a line starting at start as line number line; starts must stay ascending. False when out
+    // of memory (nothing changed).
+    bool InsertLine(std::size_t line, std::size_t start);
+    // Removes lines [first, first + count); line 0 is never removed.
+    void RemoveLines(std::size_t first, std::size_t count);
+    bool Reserve(std::size_t lines) { return starts.Reserve(lines); }
+    void Shrink() { starts.Shrink(); }
+    void Reset();
+
+    std::size_t MemoryBytes() const { return starts.Capacity() * sizeof(std::uint32_t); }
+    // Full check of the ascending order; O(lines).
+    bool CheckInvariants() const;
+
+private:
+    void ApplyStepThrough(std::size_t line);
+    void MoveStepBackTo(std::size_t line);
+
+    GapBuffer<std::uint32_t> starts;
+    std::size_t stepLine = 0;      // lines after this one still owe stepLength
+    std::uint32_t stepLength = 0;  // modular: a shrink is a wrap-around addition
+};
+
+}  // namespace device

@@ -1,0 +1,228 @@
+#include "platform/user/edit/TextModel.h"
+
+#include <algorithm>
+#include <cassert>
+#include <new>
+#include <vector>
+
+namespace device {
+
+namespace {
+
+constexpr char16_t kCr = u'\r';
+constexpr char16_t kLf = u'\n';
+
+// Whether the position between before and after starts a line (after is 0 at the end of the text).
+bool StartsLine(char16_t before, char16_t after, bool atEnd) {
+    return before == kLf || (before == kCr && (atEnd || after != kLf));
+}
+
+}  // namespace
+
+std::u16string TextModel::Text(std::size_t pos, std::size_t count) const {
+    pos = std::min(pos, Length());
+    count = std::min(count, Length() - pos);
+    std::u16string out(count, u'\0');
+    text.Copy(pos, count, out.data());
+    return out;
+}
+
+std::size_t TextModel::Copy(std::size_t pos, std::size_t count, char16_t* out) const {
+    pos = std::min(pos, Length());
+    count = std::min(count, Length() - pos);
+    text.Copy(pos, count, out);
+    return count;
+}
+
+std::size_t TextModel::LineStart(std::size_t line) const {
+    return lines.LineStart(std::min(line, LineCount() - 1));
+}
+
+std::size_t TextModel::LineEnd(std::size_t line) const {
+    line = std::min(line, LineCount() - 1);
+    if (line + 1 == LineCount()) return Length();
+    const std::size_t start = LineStart(line);
+    std::size_t end = LineStart(line + 1);
+    if (text.At(end - 1) == kLf && end - 1 > start && text.At(end - 2) == kCr) return end - 2;
+    return end - 1;
+}
+
+std::size_t TextModel::LineFromPosition(std::size_t pos) const {
+    return lines.LineFromPosition(std::min(pos, Length()));
+}
+
+bool TextModel::IsLineStart(std::size_t pos) const {
+    if (pos == 0 || pos > Length()) return false;
+    const bool atEnd = pos == Length();
+    return StartsLine(text.At(pos - 1), atEnd ? u'\0' : text.At(pos), atEnd);
+}
+
+bool TextModel::Reserve(const char16_t* units, std::size_t count) {
+    std::size_t breaks = 0;
+    for (std::size_t i = 0; i < count; ++i) breaks += units[i] == kCr || units[i] == kLf;
+    // One more for a start at the insertion point that is taken out and decided again.
+    return text.Reserve(count) && lines.Reserve(breaks + 1);
+}
+
+void TextModel::InsertUnits(std::size_t pos, const char16_t* units, std::size_t count) {
+    const std::size_t linesBefore = LineCount();
+    std::size_t line = lines.LineFromPosition(pos);
+    // A line starting exactly at pos may stop doing so (an LF joining the CR before it); it is decided
+    // again below with the rest.
+    if (pos > 0 && lines.LineStart(line) == pos) lines.RemoveLines(line--, 1);
+    const std::size_t firstLine = line;
+    text.Insert(pos, units, count);
+    lines.ShiftAfter(line, static_cast<std::int64_t>(count));
+
+    if (IsLineStart(pos)) lines.InsertLine(++line, pos);
+    for (std::size_t i = 1; i < count; ++i) {
+        if (StartsLine(units[i - 1], units[i], false)) lines.InsertLine(++line, pos + i);
+    }
+    if (IsLineStart(pos + count)) lines.InsertLine(++line, pos + count);
+    assert(CheckAround(firstLine));
+
+    if (listener) listener->OnTextChanged(TextChange{pos, 0, count, firstLine, LineCount() != linesBefore});
+}
+
+void TextModel::DeleteUnits(std::size_t pos, std::size_t count) {
+    const std::size_t linesBefore = LineCount();
+    const std::size_t first = lines.LineFromPosition(pos);
+    // Every line starting in [pos, pos + count] goes; only pos itself can start a line afterwards.
+    const std::size_t firstGone = (pos > 0 && lines.LineStart(first) == pos) ? first : first + 1;
+    const std::size_t lastGone = lines.LineFromPosition(pos + count);
+    if (lastGone >= firstGone) lines.RemoveLines(firstGone, lastGone - firstGone + 1);
+    const std::size_t line = firstGone - 1;
+    text.Delete(pos, count);
+    lines.ShiftAfter(line, -static_cast<std::int64_t>(count));
+    // Cannot fail: a start comes back only where one was just removed, so the room is there.
+    if (IsLineStart(pos)) lines.InsertLine(line + 1, pos);
+    assert(CheckAround(line));
+
+    if (listener) listener->OnTextChanged(TextChange{pos, count, 0, line, LineCount() != linesBefore});
+}
+
+bool TextModel::RecordInsertion(std::size_t pos, const char16_t* units, std::size_t count, Undoable undoable) {
+    if (undoable == Undoable::No) {
+        history.Clear();
+        return true;
+    }
+    return history.Record(EditKind::Insert, pos, units, count);
+}
+
+bool TextModel::RecordDeletion(std::size_t pos, std::size_t count, Undoable undoable) {
+    if (undoable == Undoable::No) {
+        history.Clear();
+        return true;
+    }
+    try {
+        const std::u16string removed = Text(pos, count);
+        return history.Record(EditKind::Delete, pos, removed.data(), count);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool TextModel::Insert(std::size_t pos, const char16_t* units, std::size_t count, Undoable undoable) {
+    return Replace(pos, pos, units, count, undoable);
+}
+
+bool TextModel::Delete(std::size_t pos, std::size_t count, Undoable undoable) {
+    pos = std::min(pos, Length());
+    return Replace(pos, pos + std::min(count, Length() - pos), nullptr, 0, undoable);
+}
+
+bool TextModel::Replace(std::size_t start, std::size_t end, const char16_t* units, std::size_t count,
+                        Undoable undoable) {
+    start = std::min(start, Length());
+    end = std::clamp(end, start, Length());
+    if (undoable == Undoable::No) history.Clear();
+    if (count > kMaxLength - (Length() - (end - start))) return false;
+    // Room first, so that once the deletion is made the insertion cannot fail for memory.
+    if (!Reserve(units, count)) return false;
+    if (end > start) {
+        if (!RecordDeletion(start, end - start, undoable)) return false;
+        DeleteUnits(start, end - start);
+    }
+    if (count > 0) {
+        if (!RecordInsertion(start, units, count, undoable)) return false;
+        InsertUnits(start, units, count);
+    }
+    if (count < end - start) {
+        text.Shrink();
+        lines.Shrink();
+    }
+    return true;
+}
+
+bool TextModel::SetText(const char16_t* units, std::size_t count) {
+    if (count > kMaxLength) return false;
+    history.Clear();
+    const std::size_t oldLength = Length();
+    text.Clear();
+    lines.Reset();
+    if (listener) listener->OnTextChanged(TextChange{0, oldLength, 0, 0, true});
+    if (count == 0) return true;
+    if (!Reserve(units, count)) return false;
+    InsertUnits(0, units, count);
+    return true;
+}
+
+bool TextModel::Undo(std::size_t& caret) {
+    const std::vector<UndoAction>* step = history.TakeUndo();
+    if (!step) return false;
+    for (auto action = step->rbegin(); action != step->rend(); ++action) {
+        if (action->kind == EditKind::Insert) {
+            DeleteUnits(action->position, action->text.size());
+            caret = action->position;
+        } else {
+            // The room was there before, but memory may have been given back since.
+            if (!Reserve(action->text.data(), action->text.size())) return false;
+            InsertUnits(action->position, action->text.data(), action->text.size());
+            caret = action->position + action->text.size();
+        }
+    }
+    return true;
+}
+
+bool TextModel::Redo(std::size_t& caret) {
+    const std::vector<UndoAction>* step = history.TakeRedo();
+    if (!step) return false;
+    for (const UndoAction& action : *step) {
+        if (action.kind == EditKind::Insert) {
+            if (!Reserve(action.text.data(), action.text.size())) return false;
+            InsertUnits(action.position, action.text.data(), action.text.size());
+            caret = action.position + action.text.size();
+        } else {
+            DeleteUnits(action.position, action.text.size());
+            caret = action.position;
+        }
+    }
+    return true;
+}
+
+std::size_t TextModel::MemoryBytes() const {
+    return text.Capacity() * sizeof(char16_t) + lines.MemoryBytes() + history.MemoryBytes();
+}
+
+bool TextModel::CheckAround(std::size_t line) const {
+    // The lines next to an edit: each start must be a real line start, and nothing between them may be.
+    const std::size_t first = line > 0 ? line - 1 : 0;
+    const std::size_t last = std::min(line + 3, LineCount() - 1);
+    for (std::size_t l = first; l <= last; ++l) {
+        if (l > 0 && !IsLineStart(lines.LineStart(l))) return false;
+        if (l > first && lines.LineStart(l) <= lines.LineStart(l - 1)) return false;
+    }
+    return lines.LineStart(0) == 0 && lines.LineStart(LineCount() - 1) <= Length();
+}
+
+bool TextModel::CheckInvariants() const {
+    if (!text.CheckInvariants() || !lines.CheckInvariants()) return false;
+    std::size_t line = 0;
+    for (std::size_t pos = 1; pos <= Length(); ++pos) {
+        if (!IsLineStart(pos)) continue;
+        if (++line >= LineCount() || lines.LineStart(line) != pos) return false;
+    }
+    return line + 1 == LineCount();
+}
+
+}  // namespace device

@@ -1,0 +1,74 @@
+// Multi-level undo and redo of a text model's insertions and deletions.
+//
+// Changes are recorded as actions and grouped into steps; one undo takes back one whole step. The
+// control opens a group around each message it handles, keyed by the top-level message being
+// dispatched, so every replacement a command makes (however many messages it sends) forms one step.
+// Typing coalesces: a group opened with a merge rule may extend the previous step when the rule's
+// row of the merge table allows it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace device {
+
+enum class EditKind { Insert, Delete };
+
+// How a group may merge with the step before it.
+enum class MergeRule {
+    None,           // always a step of its own
+    Typing,         // characters typed one after another
+    Backspace,      // characters removed backwards from the caret
+    ForwardDelete,  // characters removed forwards from the caret
+};
+
+struct UndoAction {
+    EditKind kind = EditKind::Insert;
+    std::size_t position = 0;
+    std::u16string text;  // what was inserted or removed
+};
+
+class UndoHistory {
+public:
+    // Groups nest; only the outermost one counts. Two outermost groups with the same non-zero key
+    // (one top-level message) form one step.
+    void BeginGroup(MergeRule rule = MergeRule::None, std::uint64_t key = 0);
+    void EndGroup();
+
+    // False when memory runs out; the history is then unchanged.
+    bool Record(EditKind kind, std::size_t position, const char16_t* text, std::size_t length);
+    // Forgets everything; recording goes on into a fresh step.
+    void Clear();
+    // The next recording starts a new step (the caret was moved elsewhere).
+    void Seal();
+
+    bool CanUndo() const { return done > 0; }
+    bool CanRedo() const { return done < steps.size(); }
+    // The step to take back (apply its actions inverted, last first) or to do again (in order);
+    // null when there is none. The history moves past it.
+    const std::vector<UndoAction>* TakeUndo();
+    const std::vector<UndoAction>* TakeRedo();
+
+    std::size_t MemoryBytes() const;
+
+private:
+    struct Step {
+        std::vector<UndoAction> actions;
+        MergeRule rule = MergeRule::None;
+        std::uint64_t key = 0;
+    };
+    bool MergesWithLast(EditKind kind, std::size_t position, const char16_t* text, std::size_t length) const;
+
+    std::vector<Step> steps;
+    std::size_t done = 0;          // steps [0, done) are done; [done, size) can be redone
+    int depth = 0;                 // nesting of open groups
+    MergeRule groupRule = MergeRule::None;
+    std::uint64_t groupKey = 0;
+    bool groupHasStep = false;     // the open group already owns steps.back()
+    bool continuable = false;      // steps.back() may still be joined by a group of its key
+    bool sealed = true;            // steps.back() takes no more merges
+};
+
+}  // namespace device
