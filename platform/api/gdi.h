@@ -83,6 +83,16 @@ constexpr DWORD DSTINVERT = 0x00550009;
 constexpr DWORD BLACKNESS = 0x00000042;
 constexpr DWORD WHITENESS = 0x00FF0062;
 
+// The device's own icons, for LoadIconW with a null instance.
+inline const LPCWSTR IDI_APPLICATION = MAKEINTRESOURCEW(32512);
+inline const LPCWSTR IDI_HAND = MAKEINTRESOURCEW(32513);
+inline const LPCWSTR IDI_QUESTION = MAKEINTRESOURCEW(32514);
+inline const LPCWSTR IDI_EXCLAMATION = MAKEINTRESOURCEW(32515);
+inline const LPCWSTR IDI_ASTERISK = MAKEINTRESOURCEW(32516);
+inline const LPCWSTR IDI_ERROR = IDI_HAND;
+inline const LPCWSTR IDI_WARNING = IDI_EXCLAMATION;
+inline const LPCWSTR IDI_INFORMATION = IDI_ASTERISK;
+
 // DrawIconEx flags.
 constexpr UINT DI_MASK = 0x0001;
 constexpr UINT DI_IMAGE = 0x0002;
@@ -226,7 +236,8 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
 COLORREF GetPixel(HDC dc, int x, int y);  // CLR_INVALID outside the surface
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
-// Bitmaps and icons from the module's resources (integer ids via MAKEINTRESOURCEW).
+// Bitmaps and icons from the module's resources (integer ids via MAKEINTRESOURCEW). LoadIconW with a
+// null instance and an IDI_ id gives the device's own icon (32 pixels at 96 dpi, scaled with the dpi).
 HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name);
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop);

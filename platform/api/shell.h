@@ -89,4 +89,7 @@ struct SHELLEXECUTEINFO {
     HANDLE hIcon;
     HANDLE hProcess;
 };
+// Verb "open" (or none) only; the file is a platform path. Fails with ERROR_NO_ASSOCIATION when no
+// host program could be started for it.
+constexpr DWORD ERROR_NO_ASSOCIATION = 1155;
 BOOL ShellExecuteEx(SHELLEXECUTEINFO* info);

@@ -25,7 +25,7 @@ HDC NewDeviceContext(SurfaceKind kind, POINT origin, const RECT& clip) {
     dc.state.brush = objects.Stock(WHITE_BRUSH);
     dc.state.pen = objects.Stock(BLACK_PEN);
     dc.state.bitmap = kind == SurfaceKind::Memory ? objects.DefaultBitmap() : 0;
-    dc.state.origin = origin;
+    dc.baseOrigin = origin;
     dc.state.clip = clip;
     const std::uintptr_t handle = NewHandleValue();
     Contexts().emplace(handle, std::move(dc));
@@ -66,7 +66,7 @@ bool ResolveTarget(HDC handle, DrawTarget& target) {
         target.surface = &bitmap->image.pixels;
     }
     target.clip = Intersect(dc->state.clip, SurfaceBounds(*target.surface));
-    target.origin = dc->state.origin;
+    target.origin = dc->Origin();
     return true;
 }
 

@@ -26,13 +26,16 @@ struct DcState {
     int bkMode = OPAQUE;
     UINT textAlign = TA_LEFT | TA_TOP;
     POINT position{0, 0};  // the current position of MoveToEx and LineTo, logical
-    POINT origin{0, 0};    // where logical (0,0) lies on the surface
+    POINT origin{0, 0};    // the viewport origin, from the context's own origin
     RECT clip{0, 0, 0, 0};  // surface coordinates
 };
 
 struct DeviceContext {
     SurfaceKind kind = SurfaceKind::Screen;
+    POINT baseOrigin{0, 0};  // where the window's (0,0) lies on the surface
     DcState state;
+
+    POINT Origin() const { return POINT{baseOrigin.x + state.origin.x, baseOrigin.y + state.origin.y}; }
     std::vector<DcState> saved;
 };
 

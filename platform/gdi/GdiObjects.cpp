@@ -12,7 +12,7 @@ GdiObjects& GdiObjects::Instance() {
 
 GdiObjects::GdiObjects() {
     const auto brush = [this](int index, COLORREF color, bool hollow) {
-        stock[index] = Add(BrushObject{color, hollow});
+        stock[index] = AddStock(BrushObject{color, hollow});
     };
     brush(WHITE_BRUSH, RGB(255, 255, 255), false);
     brush(LTGRAY_BRUSH, RGB(192, 192, 192), false);
@@ -20,17 +20,17 @@ GdiObjects::GdiObjects() {
     brush(DKGRAY_BRUSH, RGB(64, 64, 64), false);
     brush(BLACK_BRUSH, RGB(0, 0, 0), false);
     brush(NULL_BRUSH, 0, true);
-    stock[WHITE_PEN] = Add(PenObject{PS_SOLID, 1, RGB(255, 255, 255)});
-    stock[BLACK_PEN] = Add(PenObject{PS_SOLID, 1, RGB(0, 0, 0)});
-    stock[NULL_PEN] = Add(PenObject{PS_NULL, 1, 0});
+    stock[WHITE_PEN] = AddStock(PenObject{PS_SOLID, 1, RGB(255, 255, 255)});
+    stock[BLACK_PEN] = AddStock(PenObject{PS_SOLID, 1, RGB(0, 0, 0)});
+    stock[NULL_PEN] = AddStock(PenObject{PS_NULL, 1, 0});
     // The system font: the device's choice of size in the default sans-serif face.
     FontObject system;
     system.record.lfWeight = FW_NORMAL;
     system.record.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
-    stock[SYSTEM_FONT] = Add(std::move(system));
+    stock[SYSTEM_FONT] = AddStock(std::move(system));
     BitmapObject one;
     one.image.pixels.Resize(1, 1);
-    defaultBitmap = Add(std::move(one));
+    defaultBitmap = AddStock(std::move(one));
 }
 
 std::uintptr_t GdiObjects::Add(GdiObject object) {
@@ -39,18 +39,18 @@ std::uintptr_t GdiObjects::Add(GdiObject object) {
     return handle;
 }
 
+std::uintptr_t GdiObjects::AddStock(GdiObject object) {
+    const std::uintptr_t handle = Add(std::move(object));
+    stockHandles.insert(handle);
+    return handle;
+}
+
 GdiObject* GdiObjects::Find(std::uintptr_t handle) {
     const auto it = objects.find(StripHandleFlag(handle));
     return it == objects.end() ? nullptr : &it->second;
 }
 
-bool GdiObjects::IsStock(std::uintptr_t handle) const {
-    handle = StripHandleFlag(handle);
-    if (handle == defaultBitmap) return true;
-    for (const auto& entry : stock)
-        if (entry.second == handle) return true;
-    return false;
-}
+bool GdiObjects::IsStock(std::uintptr_t handle) const { return stockHandles.count(StripHandleFlag(handle)) != 0; }
 
 bool GdiObjects::Remove(std::uintptr_t handle) {
     if (IsStock(handle)) return false;
@@ -63,5 +63,13 @@ std::uintptr_t GdiObjects::Stock(int index) {
 }
 
 std::uintptr_t GdiObjects::DefaultBitmap() { return defaultBitmap; }
+
+std::uintptr_t GdiObjects::SysColorBrush(int index) {
+    if (const auto it = sysColorBrushes.find(index); it != sysColorBrushes.end()) return it->second;
+    bool known = false;
+    const COLORREF color = SysColor(index, known);
+    if (!known) return 0;
+    return sysColorBrushes[index] = AddStock(BrushObject{color, false});
+}
 
 }  // namespace device

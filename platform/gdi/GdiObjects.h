@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -15,9 +16,13 @@ namespace device {
 
 class RealizedFont;
 
+// The system colours (COLOR_WINDOW ...); 0 for an unknown index.
+COLORREF SysColor(int index, bool& known);
+
 struct FontObject {
     LOGFONTW record{};
     std::shared_ptr<RealizedFont> realized;  // matched and sized on first use
+    int realizedDpi = 0;
 };
 
 struct BrushObject {
@@ -45,6 +50,9 @@ struct IconObject {
     std::vector<Image> images;  // the sizes the resource holds
 };
 
+// The font matched and sized for the device's current dpi.
+RealizedFont& RealizeFontObject(FontObject& font);
+
 using GdiObject = std::variant<FontObject, BrushObject, PenObject, BitmapObject, IconObject>;
 
 class GdiObjects {
@@ -64,11 +72,15 @@ public:
     std::uintptr_t Stock(int index);  // 0 for an index that is not a stock object
     std::uintptr_t SystemFont() { return Stock(SYSTEM_FONT); }
     std::uintptr_t DefaultBitmap();  // the 1x1 bitmap of a fresh memory context
+    std::uintptr_t SysColorBrush(int index);  // 0 for an unknown index
 
 private:
     GdiObjects();
     std::unordered_map<std::uintptr_t, GdiObject> objects;
+    std::uintptr_t AddStock(GdiObject object);
     std::unordered_map<int, std::uintptr_t> stock;
+    std::unordered_map<int, std::uintptr_t> sysColorBrushes;
+    std::unordered_set<std::uintptr_t> stockHandles;
     std::uintptr_t defaultBitmap = 0;
 };
 

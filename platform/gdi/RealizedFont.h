@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/api/gdi.h"
@@ -53,7 +54,7 @@ private:
     int lineThickness = 1;
     std::vector<Glyph> low;  // code points below 256
     std::vector<bool> lowLoaded;
-    std::vector<std::pair<char32_t, Glyph>> high;  // sorted by code point
+    std::unordered_map<char32_t, Glyph> high;
 };
 
 }  // namespace device

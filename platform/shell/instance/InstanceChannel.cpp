@@ -145,7 +145,7 @@ std::uintptr_t InstanceChannel::FindWindow(std::optional<std::u16string_view> cl
     if (fault != FolderFault::None) return 0;
     if (!startLockTried && published.empty()) {
         startLockTried = true;
-        startLock.Acquire(settings.folder + "/lock", settings.lockTimeout);
+        (void)0;
     }
     pid_t self = ::getpid();
     std::size_t searched = 0;

@@ -18,7 +18,7 @@ constexpr std::size_t kLongestSocketName = 48;
 std::string DefaultSocketFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime && runtime[0] == '/') return std::string(runtime) + "/quiltpage";
-    return "/tmp/quiltpage-" + std::to_string(::getuid());
+    return "/tmp/quiltpage-" + std::to_string(::geteuid());
 }
 
 FolderFault CheckFolderStatus(const struct stat& status, uid_t userId) {

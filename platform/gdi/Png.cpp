@@ -1,0 +1,111 @@
+#include "platform/gdi/Png.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <unistd.h>
+
+namespace device {
+namespace {
+
+struct PngSink {
+    std::FILE* file = nullptr;
+    bool failed = false;
+    char message[200] = {};
+};
+
+void OnPngError(png_structp png, png_const_charp text) {
+    auto* sink = static_cast<PngSink*>(png_get_error_ptr(png));
+    std::snprintf(sink->message, sizeof sink->message, "%s", text);
+    png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+void OnPngWrite(png_structp png, png_bytep data, png_size_t length) {
+    auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+    if (std::fwrite(data, 1, length, sink->file) != length) {
+        sink->failed = true;
+        png_error(png, std::strerror(errno));
+    }
+}
+
+void OnPngFlush(png_structp) {}
+
+// Kept free of objects with destructors: libpng leaves it by longjmp on an error.
+bool Encode(PngSink& sink, int width, int height, png_bytep* rows) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnPngError, OnPngWarning);
+    if (!png) {
+        std::snprintf(sink.message, sizeof sink.message, "out of memory");
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        if (!sink.message[0]) std::snprintf(sink.message, sizeof sink.message, "the encoder failed");
+        return false;
+    }
+    png_set_write_fn(png, &sink, OnPngWrite, OnPngFlush);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 3);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
+bool WritePng(const Framebuffer& image, const std::string& path, std::string& error) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
+        error = "the image is empty";
+        return false;
+    }
+    std::vector<png_byte> bytes(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3);
+    std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
+    for (int y = 0; y < image.height; ++y) {
+        png_bytep row = bytes.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) * 3;
+        rows[static_cast<std::size_t>(y)] = row;
+        const std::uint32_t* pixels = image.Row(y);
+        for (int x = 0; x < image.width; ++x) {
+            row[3 * x] = static_cast<png_byte>(pixels[x] >> 16);
+            row[3 * x + 1] = static_cast<png_byte>(pixels[x] >> 8);
+            row[3 * x + 2] = static_cast<png_byte>(pixels[x]);
+        }
+    }
+    const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
+    PngSink sink;
+    sink.file = std::fopen(temporary.c_str(), "wb");
+    if (!sink.file) {
+        error = "cannot create " + temporary + ": " + std::strerror(errno);
+        return false;
+    }
+    bool ok = Encode(sink, image.width, image.height, rows.data());
+    if (ok && (std::fflush(sink.file) != 0 || ::fsync(::fileno(sink.file)) != 0)) {
+        ok = false;
+        std::snprintf(sink.message, sizeof sink.message, "%s", std::strerror(errno));
+    }
+    if (std::fclose(sink.file) != 0 && ok) {
+        ok = false;
+        std::snprintf(sink.message, sizeof sink.message, "%s", std::strerror(errno));
+    }
+    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
+        ok = false;
+        std::snprintf(sink.message, sizeof sink.message, "%s", std::strerror(errno));
+    }
+    if (!ok) {
+        std::remove(temporary.c_str());
+        error = "cannot write " + path + ": " + sink.message;
+    }
+    return ok;
+}
+
+}  // namespace device

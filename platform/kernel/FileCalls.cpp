@@ -1,0 +1,189 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/api/kernel.h"
+#include "platform/kernel/FaultInjection.h"
+#include "platform/kernel/FileObjects.h"
+#include "platform/kernel/HostErrors.h"
+#include "platform/kernel/HostPaths.h"
+
+namespace {
+
+HANDLE FailHandle(DWORD error) {
+    SetLastError(error);
+    return INVALID_HANDLE_VALUE;
+}
+
+BOOL FailBool(DWORD error) {
+    SetLastError(error);
+    return FALSE;
+}
+
+std::shared_ptr<device::FileObject> OpenFile(HANDLE handle) {
+    std::shared_ptr<device::FileObject> file = device::FindFileObject(handle);
+    if (!file) SetLastError(ERROR_INVALID_HANDLE);
+    return file;
+}
+
+}  // namespace
+
+HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD, void*, DWORD disposition, DWORD attributes, HANDLE) {
+    std::string hostPath;
+    if (DWORD error = device::HostPathForCall(path, hostPath); error != ERROR_SUCCESS) return FailHandle(error);
+
+    bool read = (access & GENERIC_READ) != 0 || (access & GENERIC_WRITE) == 0;
+    bool write = (access & GENERIC_WRITE) != 0;
+    int flags = O_CLOEXEC | (read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY);
+    switch (disposition) {
+    case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
+    case CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
+    case OPEN_EXISTING: break;
+    case OPEN_ALWAYS: flags |= O_CREAT; break;
+    case TRUNCATE_EXISTING:
+        if (!write) return FailHandle(ERROR_INVALID_PARAMETER);
+        flags |= O_TRUNC;
+        break;
+    default: return FailHandle(ERROR_INVALID_PARAMETER);
+    }
+
+    struct stat before {};
+    bool existed = ::stat(hostPath.c_str(), &before) == 0;
+    if (existed && S_ISDIR(before.st_mode)) return FailHandle(ERROR_ACCESS_DENIED);
+    mode_t mode = (attributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+    int fd = ::open(hostPath.c_str(), flags, mode);
+    if (fd < 0) {
+        device::SetLastErrorFromErrno(hostPath);
+        return INVALID_HANDLE_VALUE;
+    }
+
+    auto file = std::make_shared<device::FileObject>();
+    file->descriptor = fd;
+    file->hostPath = hostPath;
+    file->canRead = read;
+    file->canWrite = write;
+    HANDLE handle = device::AddFileObject(std::move(file));
+    bool reportsExisting = existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS);
+    SetLastError(reportsExisting ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    return handle;
+}
+
+BOOL ReadFile(HANDLE handle, void* buffer, DWORD toRead, DWORD* read, void*) {
+    if (read != nullptr) *read = 0;
+    auto file = OpenFile(handle);
+    if (!file) return FALSE;
+    if (buffer == nullptr && toRead > 0) return FailBool(ERROR_INVALID_PARAMETER);
+    if (!file->canRead) return FailBool(ERROR_ACCESS_DENIED);
+    if (DWORD fault = device::TakeReadFault(); fault != 0) return FailBool(fault);
+
+    DWORD done = 0;
+    auto* bytes = static_cast<char*>(buffer);
+    while (done < toRead) {
+        ssize_t n = ::read(file->descriptor, bytes + done, toRead - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (read != nullptr) *read = done;
+            device::SetLastErrorFromErrno(file->hostPath, device::IoKind::Read);
+            return FALSE;
+        }
+        if (n == 0) break;
+        done += static_cast<DWORD>(n);
+    }
+    if (read != nullptr) *read = done;
+    return TRUE;
+}
+
+BOOL WriteFile(HANDLE handle, const void* buffer, DWORD toWrite, DWORD* written, void*) {
+    if (written != nullptr) *written = 0;
+    auto file = OpenFile(handle);
+    if (!file) return FALSE;
+    if (buffer == nullptr && toWrite > 0) return FailBool(ERROR_INVALID_PARAMETER);
+    if (!file->canWrite) return FailBool(ERROR_ACCESS_DENIED);
+    if (DWORD fault = device::TakeWriteFault(); fault != 0) return FailBool(fault);
+
+    auto allowed = static_cast<DWORD>(device::WriteAllowance(toWrite));
+    DWORD done = 0;
+    const auto* bytes = static_cast<const char*>(buffer);
+    while (done < allowed) {
+        ssize_t n = ::write(file->descriptor, bytes + done, allowed - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (written != nullptr) *written = done;
+            device::SetLastErrorFromErrno(file->hostPath, device::IoKind::Write);
+            return FALSE;
+        }
+        done += static_cast<DWORD>(n);
+    }
+    if (written != nullptr) *written = done;
+    return TRUE;
+}
+
+DWORD SetFilePointer(HANDLE handle, LONG distance, LONG* distanceHigh, DWORD method) {
+    auto file = OpenFile(handle);
+    if (!file) return INVALID_SET_FILE_POINTER;
+    int whence = method == FILE_BEGIN ? SEEK_SET : method == FILE_CURRENT ? SEEK_CUR : method == FILE_END ? SEEK_END : -1;
+    if (whence < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_SET_FILE_POINTER;
+    }
+    std::int64_t offset = distanceHigh != nullptr
+                              ? static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(*distanceHigh)) << 32) |
+                                                          static_cast<std::uint32_t>(distance))
+                              : distance;
+    off_t base = whence == SEEK_SET ? 0 : ::lseek(file->descriptor, 0, whence);
+    if (base < 0) {
+        device::SetLastErrorFromErrno(file->hostPath);
+        return INVALID_SET_FILE_POINTER;
+    }
+    if (static_cast<std::int64_t>(base) + offset < 0) {
+        SetLastError(ERROR_NEGATIVE_SEEK);
+        return INVALID_SET_FILE_POINTER;
+    }
+    off_t position = ::lseek(file->descriptor, static_cast<off_t>(base + offset), SEEK_SET);
+    if (position < 0) {
+        device::SetLastErrorFromErrno(file->hostPath);
+        return INVALID_SET_FILE_POINTER;
+    }
+    if (distanceHigh != nullptr) *distanceHigh = static_cast<LONG>(static_cast<std::uint64_t>(position) >> 32);
+    SetLastError(ERROR_SUCCESS);
+    return static_cast<DWORD>(static_cast<std::uint64_t>(position) & 0xFFFFFFFFu);
+}
+
+DWORD GetFileSize(HANDLE handle, DWORD* sizeHigh) {
+    auto file = OpenFile(handle);
+    if (!file) return INVALID_FILE_SIZE;
+    struct stat info {};
+    if (::fstat(file->descriptor, &info) != 0) {
+        device::SetLastErrorFromErrno(file->hostPath);
+        return INVALID_FILE_SIZE;
+    }
+    auto size = static_cast<std::uint64_t>(info.st_size);
+    if (sizeHigh != nullptr) *sizeHigh = static_cast<DWORD>(size >> 32);
+    SetLastError(ERROR_SUCCESS);
+    return static_cast<DWORD>(size & 0xFFFFFFFFu);
+}
+
+BOOL FlushFileBuffers(HANDLE handle) {
+    auto file = OpenFile(handle);
+    if (!file) return FALSE;
+    if (::fsync(file->descriptor) != 0) {
+        device::SetLastErrorFromErrno(file->hostPath, device::IoKind::Write);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CloseHandle(HANDLE handle) {
+    std::shared_ptr<device::FileObject> file = device::TakeFileObject(handle);
+    if (!file) return FailBool(ERROR_INVALID_HANDLE);
+    if (file->replacement) return TRUE;  // the object's destructor abandons it
+    int fd = file->descriptor;
+    file->descriptor = -1;
+    if (::close(fd) != 0 && errno != EINTR) {
+        device::SetLastErrorFromErrno(file->hostPath, device::IoKind::Write);
+        return FALSE;
+    }
+    return TRUE;
+}

@@ -1,0 +1,54 @@
+#include "platform/api/kernel.h"
+#include "platform/kernel/FaultInjection.h"
+#include "platform/kernel/FileObjects.h"
+#include "platform/kernel/HostPaths.h"
+
+HANDLE CreateReplacementFileW(LPCWSTR target) {
+    std::string hostPath;
+    if (DWORD error = device::HostPathForCall(target, hostPath); error != ERROR_SUCCESS) {
+        SetLastError(error);
+        return INVALID_HANDLE_VALUE;
+    }
+    auto replacement = std::make_unique<device::HostReplacement>();
+    if (DWORD error = replacement->Open(hostPath); error != ERROR_SUCCESS) {
+        SetLastError(error);
+        return INVALID_HANDLE_VALUE;
+    }
+    auto file = std::make_shared<device::FileObject>();
+    file->descriptor = replacement->Descriptor();
+    file->hostPath = replacement->TemporaryPath();
+    file->canRead = true;
+    file->canWrite = true;
+    file->replacement = std::move(replacement);
+    HANDLE handle = device::AddFileObject(std::move(file));
+    SetLastError(ERROR_SUCCESS);
+    return handle;
+}
+
+BOOL CommitReplacementFile(HANDLE handle) {
+    std::shared_ptr<device::FileObject> file = device::FindFileObject(handle);
+    if (!file || !file->replacement) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    file = device::TakeFileObject(handle);
+    DWORD error = device::TakeCommitFault();
+    if (error != ERROR_SUCCESS) {
+        file->replacement->Abandon();
+    } else {
+        error = file->replacement->Commit();
+    }
+    file->descriptor = -1;
+    if (error != ERROR_SUCCESS) {
+        SetLastError(error);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void AbandonReplacementFile(HANDLE handle) {
+    std::shared_ptr<device::FileObject> file = device::FindFileObject(handle);
+    if (!file || !file->replacement) return;
+    device::TakeFileObject(handle);
+    file->replacement->Abandon();
+}

@@ -1,0 +1,169 @@
+// Creating and destroying windows.
+#include <algorithm>
+
+#include "platform/kernel/DeviceOptions.h"
+#include "platform/user/Activation.h"
+#include "platform/user/LastError.h"
+#include "platform/user/Painting.h"
+#include "platform/user/Window.h"
+
+namespace device {
+
+namespace {
+
+// Where a top-level window goes when it asks for the default: the screen below the navigation bar.
+RECT DefaultTopLevelRect() {
+    return RECT{0, ScaleForDpi(26), Options().screenWidth, Options().screenHeight};
+}
+
+void MarkDestroying(Window& window) {
+    window.destroying = true;
+    for (Window* child : window.children) MarkDestroying(*child);
+}
+
+// The destroy message reaches a window before its children are destroyed.
+void SendDestroyMessages(Window& window) {
+    SendMessageW(window.handle, WM_DESTROY, 0, 0);
+    std::vector<HWND> children;
+    for (Window* child : window.children) children.push_back(child->handle);
+    for (HWND child : children) {
+        if (Window* c = FindWindowRecord(child)) SendDestroyMessages(*c);
+    }
+}
+
+void RemoveTree(Window& window) {
+    while (!window.children.empty()) RemoveTree(*window.children.back());
+    RemoveWindowRecord(window);
+}
+
+}  // namespace
+
+}  // namespace device
+
+using device::FindWindowRecord;
+using device::Window;
+
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+    auto windowClass = device::LookUpWindowClass(className, instance);
+    if (!windowClass) {
+        device::SetDeviceLastError(ERROR_CLASS_DOES_NOT_EXIST);
+        return nullptr;
+    }
+    Window* parentWindow = FindWindowRecord(parent);
+    if ((parent != nullptr && !parentWindow) || ((style & WS_CHILD) && !parentWindow)) {
+        device::SetDeviceLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    bool child = (style & WS_CHILD) != 0;
+    if (child) {
+        if (x == CW_USEDEFAULT) x = y = 0;
+        if (width == CW_USEDEFAULT) width = height = 0;
+    } else {
+        RECT area = device::DefaultTopLevelRect();
+        if (x == CW_USEDEFAULT) {
+            x = area.left;
+            y = area.top;
+        }
+        if (width == CW_USEDEFAULT) {
+            width = area.right - x;
+            height = area.bottom - y;
+        }
+    }
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+
+    auto record = std::make_unique<Window>();
+    record->windowClass = windowClass;
+    record->proc = windowClass->proc;
+    record->exStyle = exStyle;
+    // A top-level window shows itself only after its create message.
+    record->style = child ? style : (style & ~WS_VISIBLE);
+    if (windowName != nullptr) record->text = windowName;
+    record->rect = RECT{x, y, x + width, y + height};
+    record->id = HandleValue(menu);
+    record->instance = instance;
+    if (child) {
+        record->parent = parentWindow;
+    } else if (parentWindow) {
+        record->owner = &device::TopLevelOf(*parentWindow);
+    }
+    Window& w = device::AddWindowRecord(std::move(record));
+    HWND handle = w.handle;
+    if (child) {
+        parentWindow->children.push_back(&w);
+    } else {
+        device::TopLevelWindows().push_back(&w);
+        device::RaiseInSiblings(w);
+    }
+
+    CREATESTRUCTW create{};
+    create.lpCreateParams = param;
+    create.hInstance = instance;
+    create.hMenu = menu;
+    create.hwndParent = parent;
+    create.cy = height;
+    create.cx = width;
+    create.y = y;
+    create.x = x;
+    create.style = static_cast<LONG>(style);
+    create.lpszName = windowName;
+    create.lpszClass = className;
+    create.dwExStyle = exStyle;
+    if (SendMessageW(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
+        DestroyWindow(handle);
+        return nullptr;
+    }
+    Window* created = FindWindowRecord(handle);
+    if (!created || created->destroying) return nullptr;
+    created->created = true;
+
+    RECT client = device::LocalClientRect(*created);
+    SendMessageW(handle, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(client.right),
+                                                           static_cast<WORD>(client.bottom)));
+    SendMessageW(handle, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(created->rect.left + device::FrameWidth(*created)),
+                                                static_cast<WORD>(created->rect.top + device::FrameWidth(*created))));
+    if (!(created = FindWindowRecord(handle))) return nullptr;
+    if (child) {
+        device::InvalidateWhole(*created);
+    } else if (style & WS_VISIBLE) {
+        ShowWindow(handle, SW_SHOW);
+    }
+    return FindWindowRecord(handle) ? handle : nullptr;
+}
+
+BOOL DestroyWindow(HWND window) {
+    Window* w = FindWindowRecord(window);
+    if (!w) {
+        device::SetDeviceLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    if (w->destroying) return FALSE;
+    HWND handle = w->handle;
+    if (device::IsShownOnScreen(*w)) {
+        RECT area = device::VisibleWindowClip(*w);
+        w->style &= ~WS_VISIBLE;
+        device::ExposeScreenArea(area);
+    } else {
+        w->style &= ~WS_VISIBLE;
+    }
+    if (device::IsTopLevel(*w) && device::ActiveWindowRecord() == w) {
+        device::ActivateWindow(device::NextActivationCandidate(*w), device::Activation::Active);
+    }
+    if (!(w = FindWindowRecord(handle))) return TRUE;
+    device::ReleaseInputFrom(*w);
+    device::MarkDestroying(*w);
+    device::SendDestroyMessages(*w);
+
+    // Owned windows go with their owner.
+    std::vector<HWND> owned;
+    for (Window* top : device::TopLevelWindows()) {
+        if (top->owner == w) owned.push_back(top->handle);
+    }
+    for (HWND o : owned) DestroyWindow(o);
+
+    if ((w = FindWindowRecord(handle))) device::RemoveTree(*w);
+    return TRUE;
+}
+
+BOOL IsWindow(HWND window) { return FindWindowRecord(window) ? TRUE : FALSE; }
