@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/api/types.h"
+#include "platform/api/user.h"
 
 using DLGPROC = INT_PTR (*)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -5,6 +5,7 @@
 #include "platform/api/gdi.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiObjects.h"
+#include "platform/kernel/HandleValues.h"
 
 using namespace device;
 

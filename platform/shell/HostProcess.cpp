@@ -73,8 +73,8 @@ std::string ResolveProgram(const std::string& name, const EnvironmentLookup& env
     while (start <= searchPath.size()) {
         std::size_t end = searchPath.find(':', start);
         if (end == std::string::npos) end = searchPath.size();
-        std::string folder = searchPath.substr(start, end - start);
-        if (folder.empty()) folder = ".";
+        // An empty entry in the search path means the current folder.
+        const std::string folder = end > start ? searchPath.substr(start, end - start) : std::string(1, '.');
         const std::string candidate = folder + "/" + name;
         if (IsExecutableFile(candidate)) return candidate;
         start = end + 1;

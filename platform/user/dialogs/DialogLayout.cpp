@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/api/gdi.h"
 #include "platform/api/messages.h"
 #include "platform/gdi/DialogUnits.h"
 

@@ -82,7 +82,9 @@ TEST_F(ResourceModulesTest, LoadStringCopiesTerminatesAndCuts) {
         std::fill(std::begin(buffer), std::end(buffer), u'#');
         EXPECT_EQ(LoadStringW(module, c.id, buffer, c.bufferMax), c.expectedLength) << c.id << "/" << c.bufferMax;
         EXPECT_EQ(std::u16string(buffer), c.expectedText) << c.id << "/" << c.bufferMax;
-        if (c.bufferMax < 64) EXPECT_EQ(buffer[c.bufferMax], u'#') << "wrote past the buffer";
+        if (c.bufferMax < 64) {
+            EXPECT_EQ(buffer[c.bufferMax], u'#') << "wrote past the buffer";
+        }
     }
 }
 
