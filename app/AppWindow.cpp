@@ -1,5 +1,6 @@
 #include "app/AppWindow.h"
 
+#include <string>
 #include <cstring>
 
 namespace {

@@ -1,5 +1,6 @@
 #include "html/EditorWindow.h"
 
+#include <string>
 #include <cstring>
 
 #include "app/AboutDialog.h"

@@ -1,4 +1,5 @@
 // New, Open, Save As, Browser Preview, the silent save and the default document name.
+#include <string>
 #include <cstring>
 
 #include "core/WideString.h"

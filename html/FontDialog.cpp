@@ -10,7 +10,7 @@ constexpr LPCWSTR SizeItems[] = {u"8", u"9", u"10", u"11", u"12", u"14", u"16"};
 // 1/72 as the exact double the conversion is defined with.
 const double OneOver72 = std::bit_cast<double>(std::uint64_t{0x3F8C71C71C71C71C});
 
-int CALLBACK AddFace(const LOGFONTW* record, const TEXTMETRICW*, DWORD, LPARAM list) {
+int AddFace(const LOGFONTW* record, const TEXTMETRICW*, DWORD, LPARAM list) {
     SendMessageW(reinterpret_cast<HWND>(list), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(record->lfFaceName));
     return 1;
 }

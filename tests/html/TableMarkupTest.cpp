@@ -59,9 +59,9 @@ TEST(TableMarkup, LargestSpinTableIsExact) {
 
 TEST(TableMarkup, HeapExhaustionLeavesNoMarkup) {
     WideString markup;
-    device::faults::FailAllAllocations();
+    device::FailAllAllocations();
     TableDialog::BuildMarkup(markup, 2, 1, 1, 3, 3);
-    device::faults::ResetHeapFaults();
+    device::ResetFaultInjection();
     EXPECT_EQ(markup.Buffer(), nullptr);
     EXPECT_EQ(markup.Length(), 0);
 }
