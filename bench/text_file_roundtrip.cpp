@@ -18,7 +18,14 @@ constexpr size_t FileBytes = 100u << 20;
 
 enum class Form { SingleByte, Utf16 };
 
-std::string FolderPath() { return (std::filesystem::temp_directory_path() / ("qp-bench-" + std::to_string(getpid()))).string(); }
+std::string FolderPath() {
+    return (std::filesystem::temp_directory_path() / ("qp-bench-" + std::to_string(getpid()))).string();
+}
+
+// The files are large: they go when the run ends.
+struct RemoveFolderAtExit {
+    ~RemoveFolderAtExit() { std::filesystem::remove_all(FolderPath()); }
+} removeFolderAtExit;
 
 // Lines of 40 to 100 printable characters, LF-terminated (UTF-16 after FF FE in that form).
 const std::string& SourceFile(Form form) {

@@ -81,14 +81,14 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
     if (!ResolveTarget(dest, to) || !ResolveTarget(source, from) || width < 0 || height < 0) return FALSE;
     // Copy the source block first: source and destination may be the same surface (scrolling).
     const RECT wanted = from.ToSurface(RECT{sourceX, sourceY, sourceX + width, sourceY + height});
-    const RECT readable = Intersect(wanted, SurfaceBounds(*from.surface));
-    if (IsEmpty(readable)) return TRUE;
+    const RECT readable = IntersectArea(wanted, SurfaceBounds(*from.surface));
+    if (IsEmptyArea(readable)) return TRUE;
     const int bw = readable.right - readable.left, bh = readable.bottom - readable.top;
     std::vector<std::uint32_t> block(static_cast<std::size_t>(bw) * static_cast<std::size_t>(bh));
     for (int row = 0; row < bh; ++row)
         std::copy_n(from.surface->Row(readable.top + row) + readable.left, bw, block.data() + static_cast<std::size_t>(row) * bw);
     const int offsetX = x + to.origin.x - wanted.left, offsetY = y + to.origin.y - wanted.top;
-    const RECT area = Intersect(RECT{readable.left + offsetX, readable.top + offsetY, readable.right + offsetX,
+    const RECT area = IntersectArea(RECT{readable.left + offsetX, readable.top + offsetY, readable.right + offsetX,
                                      readable.bottom + offsetY},
                                 to.clip);
     for (int ty = area.top; ty < area.bottom; ++ty) {

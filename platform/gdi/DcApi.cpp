@@ -81,8 +81,8 @@ int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
     DeviceContext* context = FindDeviceContext(dc);
     if (!context) return 0;
     const POINT o = context->Origin();
-    context->state.clip = Intersect(context->state.clip, RECT{left + o.x, top + o.y, right + o.x, bottom + o.y});
-    return IsEmpty(context->state.clip) ? 1 : 2;
+    context->state.clip = IntersectArea(context->state.clip, RECT{left + o.x, top + o.y, right + o.x, bottom + o.y});
+    return IsEmptyArea(context->state.clip) ? 1 : 2;
 }
 
 BOOL GetViewportOrgEx(HDC dc, POINT* origin) {

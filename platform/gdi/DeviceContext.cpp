@@ -65,7 +65,7 @@ bool ResolveTarget(HDC handle, DrawTarget& target) {
         if (!bitmap) bitmap = objects.FindAs<BitmapObject>(objects.DefaultBitmap());
         target.surface = &bitmap->image.pixels;
     }
-    target.clip = Intersect(dc->state.clip, SurfaceBounds(*target.surface));
+    target.clip = IntersectArea(dc->state.clip, SurfaceBounds(*target.surface));
     target.origin = dc->Origin();
     return true;
 }

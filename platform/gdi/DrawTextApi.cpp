@@ -147,7 +147,7 @@ int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* rect, UINT format) {
             top = rect->bottom - lineHeight;
     }
     RECT clip = target.clip;
-    if (!(format & DT_NOCLIP)) clip = Intersect(clip, target.ToSurface(*rect));
+    if (!(format & DT_NOCLIP)) clip = IntersectArea(clip, target.ToSurface(*rect));
     const TextPaint paint = PaintOf(context, font);
     const std::uint32_t background = PixelFromColor(context.state.bkColor);
     for (std::size_t n = 0; n < lines.size(); ++n) {

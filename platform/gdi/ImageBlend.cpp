@@ -8,11 +8,11 @@
 namespace device {
 
 void BlendImage(Framebuffer& surface, const RECT& clip, const RECT& destination, const Image& image, const RECT& part) {
-    const RECT source = Intersect(part, SurfaceBounds(image.pixels));
-    const RECT area = Intersect(Intersect(destination, clip), SurfaceBounds(surface));
+    const RECT source = IntersectArea(part, SurfaceBounds(image.pixels));
+    const RECT area = IntersectArea(IntersectArea(destination, clip), SurfaceBounds(surface));
     const int dw = destination.right - destination.left, dh = destination.bottom - destination.top;
     const int sw = source.right - source.left, sh = source.bottom - source.top;
-    if (IsEmpty(area) || sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
+    if (IsEmptyArea(area) || sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
     const bool opaque = image.alpha.empty();
     for (int y = area.top; y < area.bottom; ++y) {
         const int sy = source.top + static_cast<int>(static_cast<long long>(y - destination.top) * sh / dh);

@@ -17,8 +17,8 @@ constexpr COLORREF ColorFromPixel(std::uint32_t p) {
     return RGB(static_cast<BYTE>(p >> 16), static_cast<BYTE>(p >> 8), static_cast<BYTE>(p));
 }
 
-RECT Intersect(const RECT& a, const RECT& b);
-inline bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+RECT IntersectArea(const RECT& a, const RECT& b);
+inline bool IsEmptyArea(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 inline RECT SurfaceBounds(const Framebuffer& surface) { return RECT{0, 0, surface.width, surface.height}; }
 
 void FillPixels(Framebuffer& surface, const RECT& clip, RECT area, std::uint32_t pixel);

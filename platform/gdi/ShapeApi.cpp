@@ -78,7 +78,7 @@ int FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
     std::uint32_t pixel = 0;
     if (!BrushPixel(brush, pixel)) return 0;
     const RECT r = target.ToSurface(*rect);
-    if (IsEmpty(r)) return 1;
+    if (IsEmptyArea(r)) return 1;
     Framebuffer& s = *target.surface;
     FillPixels(s, target.clip, RECT{r.left, r.top, r.right, r.top + 1}, pixel);
     FillPixels(s, target.clip, RECT{r.left, r.bottom - 1, r.right, r.bottom}, pixel);

@@ -50,7 +50,7 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR t
     if (rect) {
         const RECT box = target.ToSurface(*rect);
         if (options & ETO_OPAQUE) FillPixels(*target.surface, clip, box, PixelFromColor(context.state.bkColor));
-        if (options & ETO_CLIPPED) clip = Intersect(clip, box);
+        if (options & ETO_CLIPPED) clip = IntersectArea(clip, box);
     }
     if (count == 0) return TRUE;
     const bool needWidth = AlignmentNeedsWidth(context.state.textAlign);

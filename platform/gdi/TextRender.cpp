@@ -26,8 +26,8 @@ void DrawGlyphRun(Framebuffer& surface, const RECT& clip, RealizedFont& font, in
                   std::size_t count, const int* dx, const TextPaint& paint) {
     const int start = x;
     const TEXTMETRICW& metrics = font.Metrics();
-    const RECT area = Intersect(clip, SurfaceBounds(surface));
-    if (IsEmpty(area) || y - metrics.tmAscent - metrics.tmHeight >= area.bottom ||
+    const RECT area = IntersectArea(clip, SurfaceBounds(surface));
+    if (IsEmptyArea(area) || y - metrics.tmAscent - metrics.tmHeight >= area.bottom ||
         y + metrics.tmDescent + metrics.tmHeight <= area.top)
         return;
     // A glyph may reach left of its pen position by part of the em (italics), never by more.
