@@ -15,7 +15,7 @@ namespace {
 
 struct FontConfigState {
     bool available = false;
-    std::map<std::tuple<std::string, bool, bool>, FaceChoice> matches;
+    std::map<std::tuple<std::string, std::string, bool, bool>, FaceChoice> matches;
     std::vector<FamilyEntry> families;
     bool familiesListed = false;
 };
@@ -50,14 +50,18 @@ int IntegerOf(FcPattern* pattern, const char* object, int fallback) {
 
 }  // namespace
 
-std::string RequestedFamily(const LOGFONTW& record) {
-    std::size_t length = 0;
-    while (length < LF_FACESIZE && record.lfFaceName[length]) ++length;
-    if (length) return Utf8FromUtf16(record.lfFaceName, length);
+std::string GenericFamily(const LOGFONTW& record) {
     const BYTE family = record.lfPitchAndFamily & 0xF0;
     if ((record.lfPitchAndFamily & 0x03) == FIXED_PITCH || family == FF_MODERN) return "monospace";
     if (family == FF_ROMAN) return "serif";
     return "sans-serif";
+}
+
+std::string RequestedFamily(const LOGFONTW& record) {
+    std::size_t length = 0;
+    while (length < LF_FACESIZE && record.lfFaceName[length]) ++length;
+    if (length) return Utf8FromUtf16(record.lfFaceName, length);
+    return GenericFamily(record);
 }
 
 bool FontsAvailable() { return State().available; }
@@ -66,13 +70,18 @@ const FaceChoice& MatchFace(const LOGFONTW& record) {
     FontConfigState& state = State();
     const bool bold = record.lfWeight >= 600;
     const bool italic = record.lfItalic != 0;
-    const auto key = std::make_tuple(RequestedFamily(record), bold, italic);
+    const auto key = std::make_tuple(RequestedFamily(record), GenericFamily(record), bold, italic);
     if (const auto it = state.matches.find(key); it != state.matches.end()) return it->second;
 
     FaceChoice choice;
     if (state.available) {
         FcPattern* pattern = FcPatternCreate();
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(std::get<0>(key).c_str()));
+        // The generic family comes after the name, so that a face this machine lacks is replaced by
+        // one of the same kind (fontconfig's own aliases for the name still come first).
+        const std::string& name = std::get<0>(key);
+        const std::string& generic = std::get<1>(key);
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+        if (generic != name) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(generic.c_str()));
         FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
         FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
         FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);

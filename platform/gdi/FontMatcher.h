@@ -21,6 +21,8 @@ struct FaceChoice {
 // What the record asks fontconfig for: the face name, or the generic family its pitch and family
 // choose when the name is empty ("monospace", "serif", "sans-serif").
 std::string RequestedFamily(const LOGFONTW& record);
+// The generic family of the record's pitch and family alone: what replaces a face that is missing.
+std::string GenericFamily(const LOGFONTW& record);
 
 // Cached per request; fontconfig starts on first use.
 const FaceChoice& MatchFace(const LOGFONTW& record);

@@ -52,24 +52,26 @@ int RealizedFont::RequestedEmPixels(const LOGFONTW& record, int dpi) {
 }
 
 std::shared_ptr<RealizedFont> RealizedFont::Realize(const LOGFONTW& record, int dpi) {
-    static auto* cache = new std::map<std::tuple<std::string, int, int, bool, bool, LONG, bool>,
-                                      std::shared_ptr<RealizedFont>>;
+    // A positive height asks for a cell, which only the face can turn into an em; the key keeps the two apart.
+    using Key = std::tuple<std::string, int, bool, int, bool, bool, LONG, bool, bool, bool>;
+    static auto* cache = new std::map<Key, std::shared_ptr<RealizedFont>>;
     const FaceChoice& choice = MatchFace(record);
-    int em = RequestedEmPixels(record, dpi);
+    const bool cellHeight = record.lfHeight > 0;
+    const int requested = cellHeight ? static_cast<int>(std::min<LONG>(record.lfHeight, 4 * MaxEmPixels))
+                                     : RequestedEmPixels(record, dpi);
+    const Key key{choice.file,      choice.index,         cellHeight,
+                  requested,        choice.embolden,      choice.slant,
+                  record.lfWeight >= 600 ? FW_BOLD : FW_NORMAL, record.lfItalic != 0,
+                  record.lfUnderline != 0, record.lfStrikeOut != 0};
+    if (const auto it = cache->find(key); it != cache->end()) return it->second;
+
+    int em = cellHeight ? std::clamp(requested, 1, MaxEmPixels) : requested;
     FT_Face face = nullptr;
-    if (choice.found && Library() &&
-        FT_New_Face(Library(), choice.file.c_str(), choice.index, &face) == 0) {
-        if (record.lfHeight > 0 && FT_IS_SCALABLE(face) && face->ascender - face->descender > 0) {
-            // A positive height is the cell (ascent + descent), not the em.
-            const double cell = static_cast<double>(face->ascender - face->descender) / face->units_per_EM;
-            em = std::clamp(static_cast<int>(record.lfHeight / cell + 0.5), 1, MaxEmPixels);
-        }
-    }
-    const auto key = std::make_tuple(choice.file, choice.index, em, choice.embolden, choice.slant,
-                                     record.lfWeight >= 600 ? FW_BOLD : FW_NORMAL, record.lfItalic != 0);
-    if (const auto it = cache->find(key); it != cache->end()) {
-        if (face) FT_Done_Face(face);
-        return it->second;
+    if (choice.found && Library() && FT_New_Face(Library(), choice.file.c_str(), choice.index, &face) != 0)
+        face = nullptr;
+    if (face && cellHeight && FT_IS_SCALABLE(face) && face->ascender - face->descender > 0) {
+        const double cell = static_cast<double>(face->ascender - face->descender) / face->units_per_EM;
+        em = std::clamp(static_cast<int>(requested / cell + 0.5), 1, MaxEmPixels);
     }
     std::shared_ptr<RealizedFont> font(new RealizedFont);
     font->face = std::make_unique<Face>();

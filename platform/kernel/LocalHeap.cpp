@@ -2,40 +2,101 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 
 #include "platform/api/kernel.h"
 #include "platform/kernel/FaultInjection.h"
 
 namespace {
+
+// Each block carries its requested size, and a mark that tells our blocks from stray pointers.
+struct alignas(std::max_align_t) BlockHeader {
+    std::size_t size;
+    std::uint64_t mark;
+};
+constexpr std::uint64_t LiveMark = 0x51504C4F43414C31ull;
+constexpr std::uint64_t FreedMark = 0x51504C4F43414C30ull;
+constexpr std::size_t MaxBlockBytes = (std::size_t{1} << 40);
+
 std::atomic<std::size_t> liveBlocks{0};
+
+BlockHeader* HeaderOf(HLOCAL block) {
+    if (block == nullptr) return nullptr;
+    auto* header = static_cast<BlockHeader*>(block) - 1;
+    return header->mark == LiveMark ? header : nullptr;
 }
 
+HLOCAL BlockOf(BlockHeader* header) { return header + 1; }
+
+HLOCAL FailNoMemory() {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+}
+
+}  // namespace
+
 HLOCAL LocalAlloc(UINT flags, std::size_t bytes) {
-    if ((flags & ~LMEM_ZEROINIT) != 0) {
+    if ((flags & ~(LMEM_ZEROINIT | LMEM_MOVEABLE)) != 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    if (device::TakeAllocationFault()) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return nullptr;
-    }
-    // A zero-byte block is still a distinct block the caller must free.
-    std::size_t size = bytes == 0 ? 1 : bytes;
-    void* block = (flags & LMEM_ZEROINIT) ? std::calloc(1, size) : std::malloc(size);
-    if (block == nullptr) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return nullptr;
-    }
+    if (device::TakeAllocationFault() || bytes > MaxBlockBytes) return FailNoMemory();
+    std::size_t total = sizeof(BlockHeader) + bytes;
+    void* memory = (flags & LMEM_ZEROINIT) ? std::calloc(1, total) : std::malloc(total);
+    if (memory == nullptr) return FailNoMemory();
+    auto* header = ::new (memory) BlockHeader{bytes, LiveMark};
     ++liveBlocks;
-    return block;
+    return BlockOf(header);
 }
 
 HLOCAL LocalFree(HLOCAL block) {
-    if (block != nullptr) {
-        std::free(block);
-        --liveBlocks;
+    if (block == nullptr) return nullptr;
+    BlockHeader* header = HeaderOf(block);
+    if (header == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return block;
     }
+    header->mark = FreedMark;
+    std::free(header);
+    --liveBlocks;
     return nullptr;
+}
+
+HLOCAL LocalReAlloc(HLOCAL block, std::size_t bytes, UINT flags) {
+    if ((flags & ~(LMEM_ZEROINIT | LMEM_MOVEABLE)) != 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    BlockHeader* header = HeaderOf(block);
+    if (header == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    std::size_t oldSize = header->size;
+    if (bytes <= oldSize) {
+        header->size = bytes;
+        return block;
+    }
+    // A fixed block cannot grow where it stands on this heap, as on the platform without MOVEABLE.
+    if ((flags & LMEM_MOVEABLE) == 0) return FailNoMemory();
+    if (device::TakeAllocationFault() || bytes > MaxBlockBytes) return FailNoMemory();
+    void* memory = std::realloc(header, sizeof(BlockHeader) + bytes);
+    if (memory == nullptr) return FailNoMemory();
+    header = static_cast<BlockHeader*>(memory);
+    header->size = bytes;
+    auto* data = static_cast<unsigned char*>(BlockOf(header));
+    if (flags & LMEM_ZEROINIT) std::memset(data + oldSize, 0, bytes - oldSize);
+    return data;
+}
+
+std::size_t LocalSize(HLOCAL block) {
+    BlockHeader* header = HeaderOf(block);
+    if (header == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    return header->size;
 }
 
 namespace device {
