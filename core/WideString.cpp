@@ -34,14 +34,14 @@ bool WideString::Allocate(int size) {
 WideString& WideString::Assign(LPCWSTR text) {
     int n = lstrlenW(text);
     if (n < capacity) {
-        std::memmove(buffer, text, static_cast<std::size_t>(n) * sizeof(WCHAR));
+        if (n > 0) std::memmove(buffer, text, static_cast<std::size_t>(n) * sizeof(WCHAR));
         buffer[n] = 0;
         length = n;
         return *this;
     }
     Release();
     if (!Allocate(n + 1)) return *this;
-    std::memcpy(buffer, text, static_cast<std::size_t>(n) * sizeof(WCHAR));
+    if (n > 0) std::memcpy(buffer, text, static_cast<std::size_t>(n) * sizeof(WCHAR));
     length = n;
     return *this;
 }
@@ -59,7 +59,7 @@ void WideString::Append(LPCWSTR text, int count) {
     }
     int total = length + count;
     if (total < capacity) {
-        std::memmove(buffer + length, text, static_cast<std::size_t>(count) * sizeof(WCHAR));
+        if (count > 0) std::memmove(buffer + length, text, static_cast<std::size_t>(count) * sizeof(WCHAR));
         buffer[total] = 0;
         length = total;
         return;
@@ -71,7 +71,7 @@ void WideString::Append(LPCWSTR text, int count) {
         LocalFree(old);
         return;
     }
-    if (old != nullptr) std::memcpy(buffer, old, static_cast<std::size_t>(oldLength) * sizeof(WCHAR));
+    if (old != nullptr && oldLength > 0) std::memcpy(buffer, old, static_cast<std::size_t>(oldLength) * sizeof(WCHAR));
     if (count > 0) std::memcpy(buffer + oldLength, text, static_cast<std::size_t>(count) * sizeof(WCHAR));
     LocalFree(old);
     length = total;

@@ -11,6 +11,22 @@ constexpr DWORD DS_SETFONT = 0x0040;
 constexpr DWORD DS_MODALFRAME = 0x0080;
 constexpr DWORD DS_CENTER = 0x0800;
 
+// Buttons and statics beyond what the program itself names.
+constexpr DWORD BS_GROUPBOX = 0x0007;
+constexpr DWORD BS_LEFTTEXT = 0x0020;
+constexpr WPARAM BST_INDETERMINATE = 2;
+constexpr WPARAM BST_PUSHED = 4;
+constexpr WPARAM BST_FOCUS = 8;
+constexpr UINT BM_SETSTYLE = 0x00F4;
+constexpr LRESULT DLGC_RADIOBUTTON = 0x0040;
+constexpr WPARAM IMAGE_BITMAP = 0;
+constexpr WPARAM IMAGE_ICON = 1;
+
+// The default push button of a dialog.
+constexpr UINT DM_GETDEFID = WM_USER + 0;
+constexpr UINT DM_SETDEFID = WM_USER + 1;
+constexpr WORD DC_HASDEFID = 0x534B;
+
 // The window class of every dialog, and the per-window words it keeps (DWL_MSGRESULT, DWL_DLGPROC,
 // DWL_USER; each slot holds a pointer-sized value).
 inline constexpr WCHAR WC_DIALOG[] = u"Dialog";

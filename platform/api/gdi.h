@@ -194,6 +194,9 @@ int SaveDC(HDC dc);                  // returns the saved level, 0 on failure
 BOOL RestoreDC(HDC dc, int savedDC);  // a level from SaveDC, or -1 for the latest
 HDC CreateCompatibleDC(HDC dc);       // a memory context; select a bitmap into it to draw
 BOOL DeleteDC(HDC dc);
+// Region kinds of the clipping calls; 0 when the context is not one.
+constexpr int NULLREGION = 1;
+constexpr int SIMPLEREGION = 2;
 int IntersectClipRect(HDC dc, int left, int top, int right, int bottom);
 BOOL GetViewportOrgEx(HDC dc, POINT* origin);
 BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* previous);

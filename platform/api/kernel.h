@@ -59,13 +59,13 @@ constexpr UINT LPTR = LMEM_FIXED | LMEM_ZEROINIT;
 
 // Null with last error ERROR_NOT_ENOUGH_MEMORY when the heap cannot supply the block.
 HLOCAL LocalAlloc(UINT flags, std::size_t bytes);
-// Null on success (also for a null block); a pointer the heap never gave out is returned
-// unchanged with ERROR_INVALID_HANDLE.
+// Null on success (also for a null block). A block whose header is not the heap's (a stray pointer
+// into a heap block's neighbour, a damaged block) is returned unchanged with ERROR_INVALID_HANDLE.
 HLOCAL LocalFree(HLOCAL block);
 // Resizes a block, keeping its contents; LMEM_ZEROINIT clears the bytes a growth adds. Growing
 // may move the block only with LMEM_MOVEABLE. On failure null, and the old block stays valid.
 HLOCAL LocalReAlloc(HLOCAL block, std::size_t bytes, UINT flags);
-// The size the block was asked for; 0 with ERROR_INVALID_HANDLE for a pointer not from the heap.
+// The size the block was asked for; 0 with ERROR_INVALID_HANDLE for a block that is not the heap's.
 std::size_t LocalSize(HLOCAL block);
 
 // ---- Files ------------------------------------------------------------------------------------

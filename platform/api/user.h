@@ -67,6 +67,13 @@ struct WINDOWPOS {
     UINT flags;
 };
 
+// What WM_COPYDATA carries in lParam: cbData bytes at lpData, valid only while the message is handled.
+struct COPYDATASTRUCT {
+    ULONG_PTR dwData;
+    DWORD cbData;
+    LPVOID lpData;
+};
+
 struct ACCEL {
     BYTE fVirt;
     WORD key;

@@ -8,6 +8,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/ImageBlend.h"
+#include "platform/gdi/IconSize.h"
 #include "platform/gdi/ImageDraw.h"
 #include "platform/gdi/Raster.h"
 #include "platform/gdi/StockIcons.h"
@@ -139,6 +140,13 @@ BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT, H
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon) { return DrawIconEx(dc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL); }
 
 namespace device {
+
+SIZE IconSize(HICON icon) {
+    const auto* object = GdiObjects::Instance().FindAs<IconObject>(HandleValue(icon));
+    if (!object || object->images.empty()) return SIZE{0, 0};
+    const Image& image = NearestImage(*object, DefaultIconSize());
+    return SIZE{image.pixels.width, image.pixels.height};
+}
 
 bool DrawBitmapTransparent(HDC dc, int x, int y, HBITMAP bitmap, const RECT& part) {
     DrawTarget target;

@@ -76,13 +76,12 @@ BOOL DeleteDC(HDC dc) {
     return DeleteDeviceContext(dc) ? TRUE : FALSE;
 }
 
-// Returns the platform's region kinds: 1 nothing left, 2 a rectangle.
 int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
     DeviceContext* context = FindDeviceContext(dc);
     if (!context) return 0;
     const POINT o = context->Origin();
     context->state.clip = IntersectArea(context->state.clip, RECT{left + o.x, top + o.y, right + o.x, bottom + o.y});
-    return IsEmptyArea(context->state.clip) ? 1 : 2;
+    return IsEmptyArea(context->state.clip) ? NULLREGION : SIMPLEREGION;
 }
 
 BOOL GetViewportOrgEx(HDC dc, POINT* origin) {

@@ -39,6 +39,8 @@ DeviceContext* FindDeviceContext(HDC dc) {
 
 bool DeleteDeviceContext(HDC dc) { return Contexts().erase(StripHandleFlag(HandleValue(dc))) != 0; }
 
+std::size_t DeviceContextCount() { return Contexts().size(); }
+
 void ForgetSelectedObject(std::uintptr_t handle) {
     GdiObjects& objects = GdiObjects::Instance();
     const auto forget = [&](DcState& state) {

@@ -54,6 +54,8 @@ struct DrawTarget {
 HDC NewDeviceContext(SurfaceKind kind, POINT origin, const RECT& clip);
 DeviceContext* FindDeviceContext(HDC dc);
 bool DeleteDeviceContext(HDC dc);
+// Contexts not yet released or deleted: what a leak check counts.
+std::size_t DeviceContextCount();
 // Replaces a deleted object's handle in every context by the stock default of its kind.
 void ForgetSelectedObject(std::uintptr_t handle);
 

@@ -68,6 +68,8 @@ public:
     }
     bool Remove(std::uintptr_t handle);  // false for stock and unknown objects
     bool IsStock(std::uintptr_t handle) const;
+    // Objects made by the program and not yet deleted: what a leak check counts.
+    std::size_t LiveCount() const { return objects.size() - stockHandles.size(); }
 
     std::uintptr_t Stock(int index);  // 0 for an index that is not a stock object
     std::uintptr_t SystemFont() { return Stock(SYSTEM_FONT); }

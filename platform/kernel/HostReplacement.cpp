@@ -10,6 +10,7 @@
 #include <random>
 
 #include "platform/api/kernel.h"
+#include "platform/kernel/FaultInjection.h"
 #include "platform/kernel/HostErrors.h"
 
 namespace device {
@@ -142,17 +143,19 @@ void HostReplacement::Abandon() {
 DWORD ReplaceHostFile(const std::string& target, const std::string& data) {
     HostReplacement replacement;
     if (DWORD error = replacement.Open(target); error != ERROR_SUCCESS) return error;
+    // The same write faults as WriteFile, so tests can fill the disk under the settings store too.
+    if (DWORD fault = TakeWriteFault(); fault != ERROR_SUCCESS) return fault;
+    std::size_t allowed = WriteAllowance(data.size());
     std::size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(replacement.Descriptor(), data.data() + done, data.size() - done);
+    while (done < allowed) {
+        ssize_t n = ::write(replacement.Descriptor(), data.data() + done, allowed - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            DWORD error = ErrorFromErrno(errno, replacement.TemporaryPath(), IoKind::Write);
-            replacement.Abandon();
-            return error;
+            return ErrorFromErrno(errno, replacement.TemporaryPath(), IoKind::Write);
         }
         done += static_cast<std::size_t>(n);
     }
+    if (done < data.size()) return ERROR_DISK_FULL;
     return replacement.Commit();
 }
 

@@ -77,8 +77,10 @@ SettingsDocument LoadSettings() {
         SettingsParseResult parsed = ParseSettings(text);
         if (parsed.ok) return std::move(parsed.document);
     }
-    // Kept for the user to inspect; the next save starts a fresh file.
-    ::rename(path.c_str(), (path + ".damaged").c_str());
+    // Kept for the user to inspect, never over an earlier damaged copy; the next save starts afresh.
+    std::string aside = path + ".damaged";
+    for (int n = 1; n < 1000 && ::access(aside.c_str(), F_OK) == 0; ++n) aside = path + ".damaged." + std::to_string(n);
+    ::rename(path.c_str(), aside.c_str());
     return {};
 }
 

@@ -11,7 +11,8 @@ namespace device {
 std::string SettingsFilePath();
 
 // The store as the file holds it. A missing file is an empty store; a damaged or unreadable one
-// is moved aside (to the same name with ".damaged" added) and also reads as empty.
+// is moved aside (to the same name with ".damaged" added, then ".damaged.1" and on when that is
+// taken) and also reads as empty.
 SettingsDocument LoadSettings();
 
 // Rewrites the file atomically, creating its folder when needed. ERROR_SUCCESS, or

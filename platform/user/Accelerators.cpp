@@ -2,6 +2,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/user/Accelerators.h"
+
 #include "platform/api/resources.h"
 #include "platform/kernel/HandleValues.h"
 #include "platform/kernel/ResourceFormat.h"
@@ -31,6 +33,8 @@ bool Matches(const ACCEL& entry, const MSG& msg) {
 }
 
 }  // namespace
+
+void ClearAcceleratorTables() { Tables().clear(); }
 
 }  // namespace device
 

@@ -64,7 +64,15 @@ void InvalidateScreenPart(Window& window, const RECT& screenArea) {
     InvalidateClient(window, &local, Erase::Yes);
 }
 
-bool NeedsPaint(const Window& w) { return !IsEmpty(w.invalid) || w.frameNeeded; }
+bool RedrawSuppressed(const Window& window) {
+    for (const Window* w = &window; w; w = w->parent) {
+        if (w->redrawOff) return true;
+    }
+    return false;
+}
+
+// Invalid areas of a window whose redraw is off wait until it is turned back on.
+bool NeedsPaint(const Window& w) { return (!IsEmpty(w.invalid) || w.frameNeeded) && !RedrawSuppressed(w); }
 
 }  // namespace
 

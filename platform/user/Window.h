@@ -29,6 +29,7 @@ struct Window {
     std::map<int, LONG_PTR> extra;    // the class's extra bytes, one pointer-sized slot per index
     bool destroying = false;
     bool created = false;             // the create message has returned
+    bool redrawOff = false;           // WM_SETREDRAW FALSE: not painted until it is turned back on
 
     // Painting state: the update rectangle in client coordinates (empty when valid).
     RECT invalid{};
@@ -78,7 +79,8 @@ RECT Offset(const RECT& r, int dx, int dy);
 bool Contains(const RECT& r, POINT p);
 bool Covers(const RECT& outer, const RECT& inner);
 
-// Destroys every window and class and empties the queue; the device uses it when it shuts down.
+// Destroys every window, forgets the program's classes and accelerator tables, empties the queue and
+// clears focus, capture and key state; the device uses it when it shuts down, tests between cases.
 void ResetWindowSystem();
 
 }  // namespace device

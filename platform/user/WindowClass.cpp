@@ -113,6 +113,11 @@ bool RemoveWindowClass(LPCWSTR name, HINSTANCE instance) {
 
 void ClearWindowClasses() { Classes().clear(); }
 
+void ClearProgramClasses() {
+    auto& classes = Classes();
+    std::erase_if(classes, [](const std::shared_ptr<WindowClass>& c) { return !c->system; });
+}
+
 }  // namespace device
 
 ATOM RegisterClassW(const WNDCLASSW* windowClass) {

@@ -40,5 +40,7 @@ std::u16string ClassNameArgument(LPCWSTR name);
 bool RemoveWindowClass(LPCWSTR name, HINSTANCE instance);
 
 void ClearWindowClasses();
+// Forgets the program's classes; the system classes, registered once at device start, stay.
+void ClearProgramClasses();
 
 }  // namespace device

@@ -140,28 +140,28 @@ BOOL DestroyWindow(HWND window) {
     }
     if (w->destroying) return FALSE;
     HWND handle = w->handle;
-    if (device::IsShownOnScreen(*w)) {
-        RECT area = device::VisibleWindowClip(*w);
-        w->style &= ~WS_VISIBLE;
-        device::ExposeScreenArea(area);
-    } else {
-        w->style &= ~WS_VISIBLE;
-    }
-    if (device::IsTopLevel(*w) && device::ActiveWindowRecord() == w) {
-        device::ActivateWindow(device::NextActivationCandidate(*w), device::Activation::Active);
-    }
-    if (!(w = FindWindowRecord(handle))) return TRUE;
-    device::ReleaseInputFrom(*w);
-    device::MarkDestroying(*w);
-    device::SendDestroyMessages(*w);
+    RECT area = device::IsShownOnScreen(*w) ? device::VisibleWindowClip(*w) : RECT{};
+    w->style &= ~WS_VISIBLE;
+    // From here on nothing activates the window again, not even the hand-over from its owned windows.
+    w->destroying = true;
+    device::ExposeScreenArea(area);
 
-    // Owned windows go with their owner.
+    // Owned windows go with their owner, before it: a dialog never outlives the window it belongs to.
     std::vector<HWND> owned;
     for (Window* top : device::TopLevelWindows()) {
         if (top->owner == w) owned.push_back(top->handle);
     }
     for (HWND o : owned) DestroyWindow(o);
 
+    if (!(w = FindWindowRecord(handle))) return TRUE;
+    if (device::IsTopLevel(*w) && device::ActiveWindowRecord() == w) {
+        device::ActivateWindow(device::NextActivationCandidate(*w), device::Activation::Active);
+    }
+    if (!(w = FindWindowRecord(handle))) return TRUE;
+    // The focus window still hears that it loses the focus, then the tree is marked and told.
+    device::ReleaseInputFrom(*w);
+    device::MarkDestroying(*w);
+    device::SendDestroyMessages(*w);
     if ((w = FindWindowRecord(handle))) device::RemoveTree(*w);
     return TRUE;
 }

@@ -1,0 +1,44 @@
+// How the host's input reaches the window system, and how the message loop waits for the host.
+//
+// Raw events are kept in arrival order and become messages only when a message loop takes them, so a
+// key goes to whichever window has the focus by then (a dialog opened by the previous key, say):
+//   KeyDown, KeyUp   WM_KEYDOWN/WM_KEYUP (WM_SYSKEYDOWN/UP while Alt is down without Ctrl) to the focus
+//                    window, else the active window. A KeyDown's `ch` is the character the key types,
+//                    0 for none; TranslateMessage makes the WM_CHAR from it (keys such as Enter, Tab,
+//                    Backspace and Ctrl+letter type their control character even with ch 0). A key
+//                    that types must not also be sent as a Char event.
+//   Char             WM_CHAR to the focus window: text that comes without a key (typed text, the
+//                    input panel).
+//   StylusDown/Move/Up  WM_LBUTTONDOWN/WM_MOUSEMOVE/WM_LBUTTONUP in client coordinates, to the capture
+//                    window, else the window the stylus went down on, else the deepest shown, enabled
+//                    window under the point. Going down on an inactive top-level window activates it.
+//   Wheel            WM_MOUSEWHEEL to the focus window.
+//   CloseRequest     WM_CLOSE posted to the foreground (active) top-level window.
+//   InputPanelToggle the handler given to SetRawEventHandler (the shell's input panel).
+//   Quit             PostQuitMessage(0).
+//
+// Waiting: when GetMessageW finds nothing queued it
+//   1. sends the pending paint messages, back to front;
+//   2. presents Screen() through Host::Present;
+//   3. runs the idle hooks, and goes back to the queue if they queued anything;
+//   4. calls Host::WaitForEvents (no time-out, or IdlePollMs while idle hooks exist) and delivers the
+//      events it returned, then goes back to the queue.
+// PeekMessageW never waits: with nothing queued it sends the pending paint messages and returns FALSE.
+// So Host::WaitForEvents runs only with the queue empty and the screen composed: a scripted host may
+// read the device's state there (window texts, the screen) and answer with the next command's events.
+#pragma once
+
+#include "platform/host/Host.h"
+
+namespace device {
+
+// How long the loop waits for the host at a time while idle hooks need polling.
+constexpr int IdlePollMs = 20;
+
+// Queues one raw event for the message loop (the loop itself delivers what WaitForEvents returns).
+void DeliverRawEvent(const RawEvent& event);
+
+// Steps 1 to 4 above, once: returns after the host was waited on or an idle hook queued something.
+void WaitForInput();
+
+}  // namespace device

@@ -1,0 +1,94 @@
+// Taking messages from the queue, and waiting for the host when there are none.
+#include <vector>
+
+#include "platform/gdi/Framebuffer.h"
+#include "platform/user/HostInput.h"
+#include "platform/user/IdleHooks.h"
+#include "platform/user/InputRouting.h"
+#include "platform/user/LastError.h"
+#include "platform/user/MessageQueue.h"
+#include "platform/user/Painting.h"
+#include "platform/user/Window.h"
+
+namespace device {
+
+namespace {
+
+MSG lastMessage{};
+
+bool FilterValid(const MessageFilter& filter) {
+    return filter.window == nullptr || filter.window == reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1)) ||
+           FindWindowRecord(filter.window) != nullptr;
+}
+
+}  // namespace
+
+void DeliverRawEvent(const RawEvent& event) { QueueRawInput(event); }
+
+namespace {
+
+// False when painting queued something to handle first.
+bool Compose() {
+    PaintPendingWindows();
+    if (HasQueuedWork()) return false;
+    CurrentHost().Present(Screen());
+    return true;
+}
+
+}  // namespace
+
+void WaitForInput() {
+    if (!Compose()) return;
+    if (HasIdleHooks()) {
+        RunIdleHooks();
+        if (HasQueuedWork()) return;
+        if (HasPendingPaint() && !Compose()) return;
+    }
+    std::vector<RawEvent> events;
+    CurrentHost().WaitForEvents(HasIdleHooks() ? IdlePollMs : -1, events);
+    for (const RawEvent& event : events) QueueRawInput(event);
+}
+
+}  // namespace device
+
+BOOL GetMessageW(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
+    device::MessageFilter filter{window, filterMin, filterMax};
+    if (msg == nullptr || !device::FilterValid(filter)) {
+        device::SetDeviceLastError(msg ? ERROR_INVALID_WINDOW_HANDLE : device::ErrorInvalidParameter);
+        return -1;
+    }
+    while (!device::TakeQueuedMessage(filter, device::Removal::Remove, *msg)) {
+        // The filtered window may go while we wait; a loop on it must not wait forever.
+        if (!device::FilterValid(filter)) {
+            device::SetDeviceLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return -1;
+        }
+        device::WaitForInput();
+    }
+    device::lastMessage = *msg;
+    return msg->message == WM_QUIT ? FALSE : TRUE;
+}
+
+BOOL PeekMessageW(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) {
+    device::MessageFilter filter{window, filterMin, filterMax};
+    if (msg == nullptr || !device::FilterValid(filter)) return FALSE;
+    auto removal = (removeFlags & PM_REMOVE) ? device::Removal::Remove : device::Removal::Keep;
+    if (device::TakeQueuedMessage(filter, removal, *msg)) {
+        device::lastMessage = *msg;
+        return TRUE;
+    }
+    device::PaintPendingWindows();
+    // A paint handler may have posted something.
+    if (device::TakeQueuedMessage(filter, removal, *msg)) {
+        device::lastMessage = *msg;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+DWORD GetMessagePos() {
+    const POINT& pt = device::lastMessage.pt;
+    return MAKELONG(static_cast<WORD>(static_cast<SHORT>(pt.x)), static_cast<WORD>(static_cast<SHORT>(pt.y)));
+}
+
+LONG GetMessageTime() { return static_cast<LONG>(device::lastMessage.time); }

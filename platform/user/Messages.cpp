@@ -1,0 +1,108 @@
+// Sending, posting and dispatching messages.
+#include <new>
+#include <vector>
+
+#include "platform/user/InputRouting.h"
+#include "platform/user/LastError.h"
+#include "platform/user/MessageQueue.h"
+#include "platform/user/Window.h"
+#include "platform/user/WindowProcCall.h"
+
+namespace device {
+
+namespace {
+
+std::vector<HWND> TopLevelHandles() {
+    std::vector<HWND> handles;
+    for (Window* w : TopLevelWindows()) handles.push_back(w->handle);
+    return handles;
+}
+
+}  // namespace
+
+LRESULT CallProcedure(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const LRESULT failure = message == WM_CREATE ? -1 : 0;
+    if (proc == nullptr) return failure;
+    try {
+        return proc(window, message, wParam, lParam);
+    } catch (const std::bad_alloc&) {
+        SetDeviceLastError(ErrorNotEnoughMemory);
+    } catch (...) {
+        SetDeviceLastError(ERROR_INVALID_FUNCTION);
+    }
+    return failure;
+}
+
+}  // namespace device
+
+LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (window == HWND_BROADCAST) {
+        for (HWND top : device::TopLevelHandles()) {
+            if (device::FindWindowRecord(top)) SendMessageW(top, message, wParam, lParam);
+        }
+        return TRUE;
+    }
+    device::Window* w = device::FindWindowRecord(window);
+    if (!w) {
+        device::SetDeviceLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    // The procedure sees the handle as the device gave it out, without the caller's flag bit.
+    return device::CallProcedure(w->proc, w->handle, message, wParam, lParam);
+}
+
+BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (window == HWND_BROADCAST) {
+        for (HWND top : device::TopLevelHandles()) PostMessageW(top, message, wParam, lParam);
+        return TRUE;
+    }
+    HWND target = nullptr;
+    if (window != nullptr) {
+        device::Window* w = device::FindWindowRecord(window);
+        if (!w) {
+            device::SetDeviceLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+        target = w->handle;
+    }
+    MSG msg{};
+    msg.hwnd = target;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    msg.time = device::DeviceTime();
+    msg.pt = device::LastStylusPoint();
+    device::QueuePostedMessage(msg, device::QueueEnd::Back);
+    return TRUE;
+}
+
+void PostQuitMessage(int exitCode) { device::RequestQuit(exitCode); }
+
+LRESULT CallWindowProcW(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return device::CallProcedure(proc, window, message, wParam, lParam);
+}
+
+LRESULT DispatchMessageW(const MSG* msg) {
+    if (msg == nullptr || msg->hwnd == nullptr) return 0;
+    device::Window* w = device::FindWindowRecord(msg->hwnd);
+    if (!w) {
+        device::SetDeviceLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    return device::CallProcedure(w->proc, w->handle, msg->message, msg->wParam, msg->lParam);
+}
+
+BOOL TranslateMessage(const MSG* msg) {
+    if (msg == nullptr || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
+    WCHAR typed = device::TypedCharacter(*msg);
+    if (typed == 0) return FALSE;
+    // The character is the very next message, ahead of anything posted meanwhile, as a keyboard does it.
+    MSG character = *msg;
+    character.message = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+    character.wParam = typed;
+    character.lParam = msg->lParam & 0xFFFFFFFF;
+    device::QueuePostedMessage(character, device::QueueEnd::Front);
+    return TRUE;
+}
+
+BOOL MessageBeep(UINT) { return TRUE; }

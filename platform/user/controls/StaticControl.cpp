@@ -1,0 +1,145 @@
+#include "platform/user/controls/StaticControl.h"
+
+#include <string>
+
+#include "platform/api/gdi.h"
+#include "platform/kernel/DeviceOptions.h"
+#include "platform/user/SystemClasses.h"
+
+namespace device {
+
+namespace {
+
+// Per-window words of the class.
+constexpr int FontSlot = 0;
+constexpr int IconSlot = 4;
+constexpr int OwnsIconSlot = 8;
+constexpr int ExtraBytes = 12;
+
+DWORD Kind(HWND window) { return static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)) & 0x1F; }
+
+// Icons show at the device's standard icon size.
+int IconPixels() { return ScaleForDpi(32); }
+
+HICON IconOf(HWND window) { return reinterpret_cast<HICON>(GetWindowLongPtrW(window, IconSlot)); }
+
+void ReleaseIcon(HWND window) {
+    if (GetWindowLongPtrW(window, OwnsIconSlot) && IconOf(window)) DestroyIcon(IconOf(window));
+    SetWindowLongPtrW(window, IconSlot, 0);
+    SetWindowLongPtrW(window, OwnsIconSlot, 0);
+}
+
+// An icon static sizes itself to its icon, as dialog templates expect.
+void SetIcon(HWND window, HICON icon, bool owned) {
+    ReleaseIcon(window);
+    SetWindowLongPtrW(window, IconSlot, reinterpret_cast<LONG_PTR>(icon));
+    SetWindowLongPtrW(window, OwnsIconSlot, owned ? 1 : 0);
+    if (icon) {
+        const int size = IconPixels();
+        SetWindowPos(window, nullptr, 0, 0, size, size, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    InvalidateRect(window, nullptr, TRUE);
+}
+
+// The template gives an icon static its resource as the text: an ordinal (0xFFFF, id) or a name.
+void LoadTemplateIcon(HWND window, const CREATESTRUCTW& create) {
+    LPCWSTR name = create.lpszName;
+    if (!name || !name[0]) return;
+    LPCWSTR resource = name[0] == 0xFFFF ? MAKEINTRESOURCEW(name[1]) : name;
+    if (HICON icon = LoadIconW(create.hInstance, resource)) SetIcon(window, icon, true);
+    SetWindowTextW(window, u"");
+}
+
+HBRUSH Background(HWND window, HDC dc) {
+    HWND parent = GetParent(window);
+    LRESULT brush = parent ? SendMessageW(parent, WM_CTLCOLORSTATIC, HandleValue(dc), HandleValue(window)) : 0;
+    if (brush) return reinterpret_cast<HBRUSH>(brush);
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+    return GetSysColorBrush(COLOR_WINDOW);
+}
+
+void Paint(HWND window) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    if (!dc) return;
+    RECT client;
+    GetClientRect(window, &client);
+    FillRect(dc, &client, Background(window, dc));
+    const DWORD style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
+    if (Kind(window) == SS_ICON) {
+        if (HICON icon = IconOf(window)) DrawIconEx(dc, 0, 0, icon, IconPixels(), IconPixels(), 0, nullptr, DI_NORMAL);
+    } else {
+        const int length = GetWindowTextLengthW(window);
+        std::u16string text(static_cast<std::size_t>(length) + 1, u'\0');
+        GetWindowTextW(window, text.data(), length + 1);
+        HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HGDIOBJ>(GetWindowLongPtrW(window, FontSlot)));
+        SetBkMode(dc, TRANSPARENT);
+        if (style & WS_DISABLED) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+        DrawTextW(dc, text.c_str(), length, &client, StaticTextFormat(style));
+        if (oldFont) SelectObject(dc, oldFont);
+    }
+    EndPaint(window, &paint);
+}
+
+LRESULT StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CREATE:
+            if (Kind(window) == SS_ICON) LoadTemplateIcon(window, *reinterpret_cast<CREATESTRUCTW*>(lParam));
+            return 0;
+        case WM_DESTROY: ReleaseIcon(window); return 0;
+        case WM_PAINT: Paint(window); return 0;
+        case WM_ERASEBKGND: return 1;  // the paint fills the whole client area
+        case WM_SETFONT:
+            SetWindowLongPtrW(window, FontSlot, static_cast<LONG_PTR>(wParam));
+            if (LOWORD(static_cast<WPARAM>(lParam))) InvalidateRect(window, nullptr, TRUE);
+            return 0;
+        case WM_GETFONT: return GetWindowLongPtrW(window, FontSlot);
+        case WM_SETTEXT: {
+            LRESULT result = DefWindowProcW(window, message, wParam, lParam);
+            InvalidateRect(window, nullptr, TRUE);
+            return result;
+        }
+        case WM_ENABLE: InvalidateRect(window, nullptr, TRUE); return 0;
+        case STM_SETIMAGE: {
+            if (wParam != IMAGE_ICON) return 0;
+            HICON previous = IconOf(window);
+            SetWindowLongPtrW(window, OwnsIconSlot, 0);  // the caller takes back an icon we did not own
+            SetIcon(window, reinterpret_cast<HICON>(lParam), false);
+            return reinterpret_cast<LRESULT>(previous);
+        }
+        case STM_GETIMAGE: return wParam == IMAGE_ICON ? reinterpret_cast<LRESULT>(IconOf(window)) : 0;
+        case WM_GETDLGCODE: return DLGC_STATIC;
+        case WM_LBUTTONDOWN:
+            if (GetWindowLongW(window, GWL_STYLE) & SS_NOTIFY) {
+                SendMessageW(GetParent(window), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(window)), 0),
+                             HandleValue(window));
+            }
+            return 0;
+        default: return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+UINT StaticTextFormat(DWORD style) {
+    UINT format = DT_EXPANDTABS;
+    switch (style & 0x1F) {
+        case SS_CENTER: format |= DT_CENTER | DT_WORDBREAK; break;
+        case SS_RIGHT: format |= DT_RIGHT | DT_WORDBREAK; break;
+        case SS_LEFTNOWORDWRAP: format |= DT_LEFT; break;
+        default: format |= DT_LEFT | DT_WORDBREAK; break;
+    }
+    if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
+    return format;
+}
+
+void RegisterStaticClass() {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = StaticProc;
+    windowClass.cbWndExtra = ExtraBytes;
+    windowClass.lpszClassName = StaticClassName;
+    RegisterSystemClass(windowClass);
+}
+
+}  // namespace device

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/api/kernel.h"
+#include "platform/kernel/FaultInjection.h"
+#include "platform/kernel/LocalHeap.h"
+
+namespace {
+
+class LocalHeapTest : public ::testing::Test {
+protected:
+    void TearDown() override { device::ResetFaultInjection(); }
+};
+
+bool AllZero(const void* block, std::size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(block);
+    for (std::size_t i = 0; i < bytes; ++i) {
+        if (p[i] != 0) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST_F(LocalHeapTest, ZeroFilledBlocksKnowTheirSizeAndAreCounted) {
+    std::size_t before = device::LiveLocalAllocations();
+    for (std::size_t bytes : {std::size_t{0}, std::size_t{1}, std::size_t{92}, std::size_t{65536}}) {
+        HLOCAL block = LocalAlloc(LPTR, bytes);
+        ASSERT_NE(block, nullptr) << bytes;
+        EXPECT_EQ(LocalSize(block), bytes);
+        EXPECT_TRUE(AllZero(block, bytes)) << bytes;
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % alignof(std::max_align_t), 0u);
+        EXPECT_EQ(device::LiveLocalAllocations(), before + 1);
+        EXPECT_EQ(LocalFree(block), nullptr);
+        EXPECT_EQ(device::LiveLocalAllocations(), before);
+    }
+    EXPECT_EQ(LocalFree(nullptr), nullptr);
+}
+
+TEST_F(LocalHeapTest, UnknownFlagsAreRefused) {
+    SetLastError(0);
+    EXPECT_EQ(LocalAlloc(0x1000, 8), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
+TEST_F(LocalHeapTest, ReAllocKeepsContentsAndZeroesTheGrowth) {
+    auto* block = static_cast<char*>(LocalAlloc(LPTR, 4));
+    ASSERT_NE(block, nullptr);
+    std::memcpy(block, "abcd", 4);
+
+    // A fixed block cannot grow, and stays as it was.
+    SetLastError(0);
+    EXPECT_EQ(LocalReAlloc(block, 64, LMEM_ZEROINIT), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+    EXPECT_EQ(LocalSize(block), 4u);
+
+    auto* grown = static_cast<char*>(LocalReAlloc(block, 4096, LMEM_MOVEABLE | LMEM_ZEROINIT));
+    ASSERT_NE(grown, nullptr);
+    EXPECT_EQ(std::memcmp(grown, "abcd", 4), 0);
+    EXPECT_TRUE(AllZero(grown + 4, 4092));
+    EXPECT_EQ(LocalSize(grown), 4096u);
+
+    // Shrinking never moves.
+    EXPECT_EQ(LocalReAlloc(grown, 2, 0), grown);
+    EXPECT_EQ(LocalSize(grown), 2u);
+    EXPECT_EQ(LocalFree(grown), nullptr);
+}
+
+TEST_F(LocalHeapTest, NthAllocationFailsOnceAndOnlyIt) {
+    device::FailNthAllocation(3);
+    HLOCAL blocks[5];
+    for (int i = 0; i < 5; ++i) blocks[i] = LocalAlloc(LPTR, 16);
+    EXPECT_NE(blocks[0], nullptr);
+    EXPECT_NE(blocks[1], nullptr);
+    EXPECT_EQ(blocks[2], nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+    EXPECT_NE(blocks[3], nullptr);
+    EXPECT_NE(blocks[4], nullptr);
+    for (HLOCAL block : blocks) LocalFree(block);
+}
+
+TEST_F(LocalHeapTest, FailAllHoldsUntilResetAndCoversGrowth) {
+    HLOCAL block = LocalAlloc(LMEM_FIXED, 8);
+    ASSERT_NE(block, nullptr);
+    std::size_t live = device::LiveLocalAllocations();
+    device::FailAllAllocations();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(LocalAlloc(LPTR, 1), nullptr);
+    EXPECT_EQ(LocalReAlloc(block, 1024, LMEM_MOVEABLE), nullptr);
+    EXPECT_EQ(LocalSize(block), 8u);  // the old block survives a failed growth
+    EXPECT_EQ(device::LiveLocalAllocations(), live);
+    device::ResetFaultInjection();
+    HLOCAL after = LocalAlloc(LPTR, 1);
+    EXPECT_NE(after, nullptr);
+    LocalFree(after);
+    LocalFree(block);
+}
+
+TEST_F(LocalHeapTest, ImpossibleSizesFailCleanly) {
+    EXPECT_EQ(LocalAlloc(LPTR, static_cast<std::size_t>(-1)), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+    EXPECT_EQ(LocalAlloc(LPTR, static_cast<std::size_t>(-1) - 8), nullptr);
+}
