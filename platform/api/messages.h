@@ -325,3 +325,15 @@ constexpr WORD VK_DELETE = 0x2E;
 // '0'..'9' and 'A'..'Z' are their ASCII codes.
 constexpr WORD VK_F1 = 0x70;
 constexpr WORD VK_F12 = 0x7B;
+
+// List and combo box messages beyond what the program itself names (the device's file dialogs and
+// the script host use them).
+constexpr LRESULT LB_ERRSPACE = -2;
+constexpr UINT LB_SELECTSTRING = 0x018C;
+constexpr UINT LB_GETITEMRECT = 0x0198;    // wParam index, lParam RECT* in client coordinates
+constexpr UINT LB_GETITEMHEIGHT = 0x01A1;
+constexpr UINT CB_GETDROPPEDCONTROLRECT = 0x0152;  // lParam RECT* of the dropped list, screen coordinates
+constexpr UINT CB_GETITEMHEIGHT = 0x0154;
+constexpr UINT CB_GETTOPINDEX = 0x015B;
+constexpr UINT CB_SETTOPINDEX = 0x015C;
+constexpr WORD VK_F4 = 0x73;

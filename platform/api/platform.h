@@ -6,6 +6,7 @@
 #include "platform/api/kernel.h"
 #include "platform/api/resources.h"
 #include "platform/api/user.h"
+#include "platform/api/menus.h"
 #include "platform/api/gdi.h"
 #include "platform/api/shell.h"
 #include "platform/api/comctl.h"

@@ -103,9 +103,12 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
 
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
     IconObject icon;
-    Image stockImage;
-    if (!instance && IS_INTRESOURCE(name) && MakeStockIcon(LOWORD(reinterpret_cast<std::uintptr_t>(name)),
-                                                           DefaultIconSize(), stockImage)) {
+    if (!instance) {
+        // A null instance means the device's own icons only.
+        Image stockImage;
+        if (!IS_INTRESOURCE(name) ||
+            !MakeStockIcon(LOWORD(reinterpret_cast<std::uintptr_t>(name)), DefaultIconSize(), stockImage))
+            return nullptr;
         icon.images.push_back(std::move(stockImage));
     } else {
         std::vector<ImageTemplate> images;

@@ -77,6 +77,9 @@ int EnumFontFamiliesW(HDC dc, LPCWSTR family, FONTENUMPROCW proc, LPARAM lParam)
         record.lfPitchAndFamily = entry.fixedPitch ? (FIXED_PITCH | FF_MODERN) : (VARIABLE_PITCH | FF_DONTCARE);
         std::copy_n(name.data(), std::min<std::size_t>(name.size(), LF_FACESIZE - 1), record.lfFaceName);
         const TEXTMETRICW metrics = RealizedFont::Realize(record, Options().dpi)->Metrics();
+        // The face tells its family (roman, swiss, modern) better than the listing does.
+        record.lfPitchAndFamily = static_cast<BYTE>((entry.fixedPitch ? FIXED_PITCH : VARIABLE_PITCH) |
+                                                    (metrics.tmPitchAndFamily & 0xF0));
         record.lfHeight = metrics.tmHeight;
         record.lfWidth = metrics.tmAveCharWidth;
         record.lfCharSet = metrics.tmCharSet;

@@ -14,7 +14,7 @@ struct Framebuffer {
     void Resize(int w, int h) {
         width = w;
         height = h;
-        pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0xFFFFFFu & 0xFFFFFF);
+        pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0xFFFFFFu);  // white
     }
     std::uint32_t* Row(int y) { return pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width); }
     const std::uint32_t* Row(int y) const {

@@ -129,10 +129,16 @@ void RealizedFont::ComputeMetrics(const LOGFONTW& record, int em) {
     }
     m.tmAveCharWidth = std::max<LONG>(1, m.tmAveCharWidth);
     m.tmMaxCharWidth = std::max(m.tmMaxCharWidth, m.tmAveCharWidth);
+    // Latin text faces say in their classification whether they have serifs (styles 2-10) or not
+    // (11-13); the name is the guess for faces that do not.
     BYTE family = FF_SWISS;
+    const bool latinText = os2 && os2->version != 0xFFFF && os2->panose[0] == 2;
     if (fixed) {
         family = FF_MODERN;
-    } else if (this->family.find("Serif") != std::string::npos && this->family.find("Sans") == std::string::npos) {
+    } else if (latinText && os2->panose[1] >= 2 && os2->panose[1] <= 10) {
+        family = FF_ROMAN;
+    } else if (!latinText && this->family.find("Serif") != std::string::npos &&
+               this->family.find("Sans") == std::string::npos) {
         family = FF_ROMAN;
     }
     // The platform's inverted sense: the bit is set for a variable-pitch font.

@@ -17,6 +17,11 @@ struct Faults {
     DWORD commitError = 0;
 };
 
+// Counted apart from the faults, so a reset never rewinds them.
+std::size_t allocationCalls = 0;
+std::size_t readCalls = 0;
+std::size_t writeCalls = 0;
+
 std::mutex faultsLock;
 Faults faults;
 
@@ -66,18 +71,36 @@ void ResetFaultInjection() {
     faults = Faults{};
 }
 
+std::size_t AllocationCalls() {
+    std::lock_guard lock(faultsLock);
+    return allocationCalls;
+}
+
+std::size_t ReadCalls() {
+    std::lock_guard lock(faultsLock);
+    return readCalls;
+}
+
+std::size_t WriteCalls() {
+    std::lock_guard lock(faultsLock);
+    return writeCalls;
+}
+
 bool TakeAllocationFault() {
     std::lock_guard lock(faultsLock);
+    ++allocationCalls;
     return faults.failAllAllocations || CountDown(faults.allocationCountdown);
 }
 
 DWORD TakeReadFault() {
     std::lock_guard lock(faultsLock);
+    ++readCalls;
     return CountDown(faults.readCountdown) ? faults.readError : 0;
 }
 
 DWORD TakeWriteFault() {
     std::lock_guard lock(faultsLock);
+    ++writeCalls;
     return CountDown(faults.writeCountdown) ? faults.writeError : 0;
 }
 

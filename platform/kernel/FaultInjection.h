@@ -1,5 +1,20 @@
-// Test hooks that make the local heap and file calls fail on demand, so every failure path of the
-// program can be driven. All faults are process-wide and stay armed until they fire or are reset.
+// Test hooks that make the local heap and the file calls fail on demand, so every failure path of
+// the program can be driven. All faults are process-wide and stay armed until they fire or are reset.
+//
+//   FailNthAllocation(n)       the nth LocalAlloc / growing LocalReAlloc from now fails (1 = the next)
+//   FailAllAllocations()       every allocation fails until ResetFaultInjection
+//   FailNthRead(n, error)      the nth ReadFile from now fails with `error` (default ERROR_READ_FAULT)
+//   FailNthWrite(n, error)     the nth write from now fails with `error` (default ERROR_WRITE_FAULT;
+//                              pass ERROR_DISK_FULL for a full disk). Counts WriteFile calls and each
+//                              rewrite of the settings file.
+//   ShortWriteAfter(bytes)     a disk that fills up silently: writes succeed but deliver only up to
+//                              `bytes` more bytes in total, then 0
+//   FailNextCommit(error)      the next CommitReplacementFile fails, target untouched
+//   ResetFaultInjection()      disarms everything
+//   ScopedFaultInjection       resets when the test's scope ends
+//   AllocationCalls(), ReadCalls(), WriteCalls()
+//                              how many such calls were made since the process started, so a test
+//                              can count the calls of a path and then fail each one in turn
 #pragma once
 
 #include <cstddef>
@@ -8,22 +23,25 @@
 
 namespace device {
 
-// The nth LocalAlloc from now fails (1 = the next one).
 void FailNthAllocation(int nth);
-// Every LocalAlloc fails until reset.
 void FailAllAllocations();
-
-// The nth ReadFile or WriteFile call from now fails with the given last error.
 void FailNthRead(int nth, DWORD error = 30);
 void FailNthWrite(int nth, DWORD error = 29);
-// Once the given number of bytes has been written from now, the write that crosses the limit
-// delivers only the bytes up to it and reports success with that short count; later writes deliver
-// nothing. A full disk that does not say so.
 void ShortWriteAfter(std::size_t bytes);
-// The next CommitReplacementFile fails with the given last error (after writing nothing over the target).
 void FailNextCommit(DWORD error = 29);
-
 void ResetFaultInjection();
+
+class ScopedFaultInjection {
+public:
+    ScopedFaultInjection() = default;
+    ScopedFaultInjection(const ScopedFaultInjection&) = delete;
+    ScopedFaultInjection& operator=(const ScopedFaultInjection&) = delete;
+    ~ScopedFaultInjection() { ResetFaultInjection(); }
+};
+
+std::size_t AllocationCalls();
+std::size_t ReadCalls();
+std::size_t WriteCalls();
 
 // ---- Used by the kernel's own calls ----
 

@@ -105,9 +105,12 @@ DWORD HostReplacement::Commit() {
     if (::fsync(descriptor) != 0) error = ErrorFromErrno(errno, temporaryPath, IoKind::Write);
 
     struct stat info {};
-    if (error == ERROR_SUCCESS && ::stat(targetPath.c_str(), &info) == 0 &&
-        ::fchmod(descriptor, info.st_mode & 07777) != 0) {
-        error = ErrorFromErrno(errno, temporaryPath);
+    if (error == ERROR_SUCCESS && ::stat(targetPath.c_str(), &info) == 0) {
+        // The owner too, where we may (root saving someone's file); before the mode, which chown can clear.
+        if (::fchown(descriptor, info.st_uid, info.st_gid) != 0) {
+            // Not allowed to give the file away: it stays ours, as any rewrite by us would leave it.
+        }
+        if (::fchmod(descriptor, info.st_mode & 07777) != 0) error = ErrorFromErrno(errno, temporaryPath);
     }
     int fd = descriptor;
     descriptor = -1;

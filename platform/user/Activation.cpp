@@ -134,7 +134,7 @@ HWND SetFocus(HWND window) {
     if (device::focusHandle == (target ? target->handle : nullptr)) return previous;
     HWND old = device::focusHandle;
     device::focusHandle = target ? target->handle : nullptr;
-    if (Window* oldWindow = FindWindowRecord(old); oldWindow && !oldWindow->destroying) {
+    if (Window* oldWindow = FindWindowRecord(old); oldWindow && !oldWindow->destroyMessageSent) {
         SendMessageW(old, WM_KILLFOCUS, HandleValue(device::focusHandle), 0);
     }
     if (target && device::focusHandle == target->handle) {

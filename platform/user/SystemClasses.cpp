@@ -1,12 +1,18 @@
 #include "platform/user/SystemClasses.h"
 
 #include "platform/user/WindowClass.h"
+#include "platform/user/controls/ButtonControl.h"
+#include "platform/user/controls/StaticControl.h"
+#include "platform/user/dialogs/DialogWindow.h"
 
 namespace device {
 
 ATOM RegisterSystemClass(const WNDCLASSW& windowClass) { return AddWindowClass(windowClass, ClassScope::System); }
 
 void RegisterSystemClasses() {
+    RegisterDialogClass();
+    RegisterStaticClass();
+    RegisterButtonClass();
 }
 
 }  // namespace device

@@ -27,7 +27,8 @@ struct Window {
     HINSTANCE instance = nullptr;
     LONG_PTR userData = 0;            // GWL_USERDATA
     std::map<int, LONG_PTR> extra;    // the class's extra bytes, one pointer-sized slot per index
-    bool destroying = false;
+    bool destroying = false;          // DestroyWindow has begun: it is hidden and cannot be activated
+    bool destroyMessageSent = false;  // past WM_DESTROY: nothing but the destroy messages reaches it
     bool created = false;             // the create message has returned
     bool redrawOff = false;           // WM_SETREDRAW FALSE: not painted until it is turned back on
 

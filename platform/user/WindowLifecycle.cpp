@@ -23,6 +23,7 @@ void MarkDestroying(Window& window) {
 
 // The destroy message reaches a window before its children are destroyed.
 void SendDestroyMessages(Window& window) {
+    window.destroyMessageSent = true;
     SendMessageW(window.handle, WM_DESTROY, 0, 0);
     std::vector<HWND> children;
     for (Window* child : window.children) children.push_back(child->handle);

@@ -60,6 +60,8 @@ void Hide(Window& w) {
     if (IsTopLevel(*hidden) && ActiveWindowRecord() == hidden) {
         ActivateWindow(NextActivationCandidate(*hidden), Activation::Active);
     }
+    // Keys and the stylus go nowhere hidden.
+    if ((hidden = FindWindowRecord(handle))) ReleaseInputFrom(*hidden);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/api/gdi.h"
 #include "platform/user/SystemClasses.h"
 #include "platform/user/controls/ButtonPainter.h"
+#include "platform/user/dialogs/DialogNavigation.h"
 
 namespace device {
 
@@ -45,12 +46,8 @@ bool IsRadio(HWND window) {
 
 // An automatic radio button unchecks the other radio buttons of its group.
 void CheckInGroup(HWND button) {
-    HWND parent = GetParent(button);
-    if (parent) {
-        HWND start = GetNextDlgGroupItem(parent, button, FALSE);
-        for (HWND other = start; other && other != button; other = GetNextDlgGroupItem(parent, other, FALSE)) {
-            if (IsRadio(other)) SendMessageW(other, BM_SETCHECK, BST_UNCHECKED, 0);
-        }
+    for (HWND other : DialogGroupOf(button)) {
+        if (other != button && IsRadio(other)) SendMessageW(other, BM_SETCHECK, BST_UNCHECKED, 0);
     }
     SetCheck(button, BST_CHECKED);
 }

@@ -12,6 +12,8 @@ struct DialogState {
     FontOwnership fontOwnership = FontOwnership::Shared;
     SIZE baseUnits{};
     HWND focus = nullptr;    // the control that gets the focus back when the dialog is activated
+    WORD defaultId = IDOK;   // what Enter presses when the focus is not on a push button
+    bool modal = false;      // the modal loop forgets the state; otherwise the destroy message does
     bool ended = false;
     INT_PTR result = 0;
 };

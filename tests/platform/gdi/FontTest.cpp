@@ -121,6 +121,7 @@ TEST_F(FontTest, TextFaceTruncatesToTheBuffer) {
 
 struct Enumerated {
     std::vector<std::u16string> faces;
+    std::vector<BYTE> pitchAndFamily;
     int stopAfter = -1;
 };
 
@@ -131,6 +132,7 @@ int CollectFace(const LOGFONTW* record, const TEXTMETRICW* metrics, DWORD type, 
     // The face name sits at offset 28 of the record.
     const auto* face = reinterpret_cast<const WCHAR*>(reinterpret_cast<const BYTE*>(record) + 28);
     seen->faces.emplace_back(face);
+    seen->pitchAndFamily.push_back(record->lfPitchAndFamily);
     return static_cast<int>(seen->faces.size()) == seen->stopAfter ? 0 : 1;
 }
 
@@ -149,6 +151,10 @@ TEST_F(FontTest, EnumerationGivesEachFamilyOnceIncludingTheDefaultFace) {
     Enumerated one;
     EXPECT_EQ(EnumFontFamiliesW(canvas.dc, u"liberation mono", CollectFace, reinterpret_cast<LPARAM>(&one)), 1);
     EXPECT_EQ(one.faces, std::vector<std::u16string>{u"Liberation Mono"});
+    EXPECT_EQ(one.pitchAndFamily, std::vector<BYTE>{FIXED_PITCH | FF_MODERN});
+    Enumerated serif;
+    EnumFontFamiliesW(canvas.dc, u"Liberation Serif", CollectFace, reinterpret_cast<LPARAM>(&serif));
+    EXPECT_EQ(serif.pitchAndFamily, std::vector<BYTE>{VARIABLE_PITCH | FF_ROMAN});
 
     Enumerated stopped;
     stopped.stopAfter = 2;
@@ -182,6 +188,9 @@ TEST_F(FontTest, MetricsReportStyleAndPitch) {
     EXPECT_LE(mono.tmAveCharWidth, mono.tmMaxCharWidth);
     const TEXTMETRICW sans = MetricsOf(Record(-12, FF_SWISS));
     EXPECT_NE(sans.tmPitchAndFamily & TMPF_FIXED_PITCH, 0);
+    EXPECT_EQ(mono.tmPitchAndFamily & 0xF0, FF_MODERN);
+    EXPECT_EQ(sans.tmPitchAndFamily & 0xF0, FF_SWISS);
+    EXPECT_EQ(MetricsOf(Record(-12, FF_ROMAN)).tmPitchAndFamily & 0xF0, FF_ROMAN);
 
     LOGFONTW styled = Record(-12, 0x31, u"", FW_BOLD);
     styled.lfUnderline = 1;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 
 #include "platform/api/kernel.h"
+#include "platform/kernel/CodePageOption.h"
 #include "platform/kernel/DeviceOptions.h"
 #include "platform/kernel/HostCodePage.h"
 
@@ -211,6 +213,16 @@ TEST_F(CodePagesTest, CodePageZeroFollowsTheLocaleUnlessTheOptionSaysOtherwise) 
         {"ISO-8859-1", 28591}, {"iso88591", 28591}, {"CP1252", 1252}, {"windows-1252", 1252},
     };
     for (const Case& c : cases) EXPECT_EQ(device::CodePageForCodeset(c.codeset), c.page) << c.codeset;
+
+    struct Option {
+        const char* text;
+        std::optional<int> page;
+    };
+    const Option options[] = {
+        {"utf-8", 65001}, {"UTF8", 65001}, {"1252", 1252}, {"Windows-1252", 1252}, {"28591", 28591},
+        {"latin1", 28591}, {"locale", 0}, {"0", 0}, {"437", std::nullopt}, {"", std::nullopt}, {"utf-16", std::nullopt},
+    };
+    for (const Option& o : options) EXPECT_EQ(device::CodePageFromOption(o.text), o.page) << o.text;
 
     device::Options().codePage = 0;
     EXPECT_EQ(GetACP(), device::HostCodePage());

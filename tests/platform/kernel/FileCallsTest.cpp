@@ -187,6 +187,7 @@ TEST_F(FileCallsTest, InjectedReadAndWriteFaults) {
     HANDLE file = Open(folder.Platform("f"), GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
 
+    const std::size_t writesBefore = device::WriteCalls();
     device::FailNthWrite(2, ERROR_DISK_FULL);
     DWORD written = 0;
     EXPECT_TRUE(Write(file, "one", &written));
@@ -194,6 +195,7 @@ TEST_F(FileCallsTest, InjectedReadAndWriteFaults) {
     EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
     EXPECT_EQ(written, 0u);
     EXPECT_TRUE(Write(file, "three", &written));  // the fault fires once
+    EXPECT_EQ(device::WriteCalls() - writesBefore, 3u);
 
     // A silent short write: success with fewer bytes, then nothing at all.
     device::ShortWriteAfter(4);
@@ -206,10 +208,12 @@ TEST_F(FileCallsTest, InjectedReadAndWriteFaults) {
     device::ResetFaultInjection();
 
     SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+    const std::size_t readsBefore = device::ReadCalls();
     device::FailNthRead(1, ERROR_READ_FAULT);
     EXPECT_EQ(Read(file, 100), "<failed>");
     EXPECT_EQ(GetLastError(), ERROR_READ_FAULT);
     EXPECT_EQ(Read(file, 100), "onethreeabcd");
+    EXPECT_EQ(device::ReadCalls() - readsBefore, 2u);
     EXPECT_TRUE(CloseHandle(file));
 }
 

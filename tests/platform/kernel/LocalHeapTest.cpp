@@ -101,3 +101,28 @@ TEST_F(LocalHeapTest, ImpossibleSizesFailCleanly) {
     EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
     EXPECT_EQ(LocalAlloc(LPTR, static_cast<std::size_t>(-1) - 8), nullptr);
 }
+
+TEST_F(LocalHeapTest, CallCountsLetATestFailEachAllocationOfAPathInTurn) {
+    // A path that needs three blocks and must clean up after any of them fails.
+    auto path = [] {
+        HLOCAL a = LocalAlloc(LPTR, 8);
+        HLOCAL b = a ? LocalAlloc(LPTR, 8) : nullptr;
+        HLOCAL c = b ? LocalReAlloc(b, 64, LMEM_MOVEABLE) : nullptr;
+        bool ok = c != nullptr;
+        LocalFree(a);
+        LocalFree(c != nullptr ? c : b);
+        return ok;
+    };
+    std::size_t before = device::AllocationCalls();
+    ASSERT_TRUE(path());
+    const auto calls = static_cast<int>(device::AllocationCalls() - before);
+    EXPECT_EQ(calls, 3);
+    std::size_t live = device::LiveLocalAllocations();
+    for (int nth = 1; nth <= calls; ++nth) {
+        device::ScopedFaultInjection faults;
+        device::FailNthAllocation(nth);
+        EXPECT_FALSE(path()) << nth;
+        EXPECT_EQ(device::LiveLocalAllocations(), live) << nth;
+    }
+    EXPECT_TRUE(path()) << "the scope disarmed the fault";
+}

@@ -67,6 +67,20 @@ TEST_F(ReplacementFileTest, ExistingTargetKeepsItsPermissions) {
     }
 }
 
+TEST_F(ReplacementFileTest, RootKeepsTheOwnerOfSomeoneElsesFile) {
+    if (!kerneltest::RunningAsRoot()) GTEST_SKIP() << "only root can give a file away";
+    WriteHostFile(folder.Host("theirs.html"), "old");
+    ASSERT_EQ(::chown(folder.Host("theirs.html").c_str(), 12345, 23456), 0);
+    HANDLE file = CreateReplacementFileW(folder.Platform("theirs.html").c_str());
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(WriteAll(file, "new"));
+    EXPECT_TRUE(CommitReplacementFile(file));
+    struct stat info {};
+    ASSERT_EQ(::stat(folder.Host("theirs.html").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 12345u);
+    EXPECT_EQ(info.st_gid, 23456u);
+}
+
 TEST_F(ReplacementFileTest, WritesThroughASymbolicLinkChain) {
     ::mkdir(folder.Host("real").c_str(), 0755);
     WriteHostFile(folder.Host("real/page.html"), "old");
