@@ -12,6 +12,7 @@ struct Faults {
     DWORD readError = 0;
     int writeCountdown = 0;
     DWORD writeError = 0;
+    DWORD allWritesError = 0;
     bool shortWriteArmed = false;
     std::size_t shortWriteRemaining = 0;
     DWORD commitError = 0;
@@ -53,6 +54,11 @@ void FailNthWrite(int nth, DWORD error) {
     std::lock_guard lock(faultsLock);
     faults.writeCountdown = nth > 0 ? nth : 0;
     faults.writeError = error;
+}
+
+void FailAllWrites(DWORD error) {
+    std::lock_guard lock(faultsLock);
+    faults.allWritesError = error;
 }
 
 void ShortWriteAfter(std::size_t bytes) {
@@ -101,7 +107,8 @@ DWORD TakeReadFault() {
 DWORD TakeWriteFault() {
     std::lock_guard lock(faultsLock);
     ++writeCalls;
-    return CountDown(faults.writeCountdown) ? faults.writeError : 0;
+    if (CountDown(faults.writeCountdown)) return faults.writeError;
+    return faults.allWritesError;
 }
 
 std::size_t WriteAllowance(std::size_t requested) {

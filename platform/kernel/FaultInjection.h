@@ -7,6 +7,7 @@
 //   FailNthWrite(n, error)     the nth write from now fails with `error` (default ERROR_WRITE_FAULT;
 //                              pass ERROR_DISK_FULL for a full disk). Counts WriteFile calls and each
 //                              rewrite of the settings file.
+//   FailAllWrites(error)       every write fails with `error` (default ERROR_DISK_FULL) until reset
 //   ShortWriteAfter(bytes)     a disk that fills up silently: writes succeed but deliver only up to
 //                              `bytes` more bytes in total, then 0
 //   FailNextCommit(error)      the next CommitReplacementFile fails, target untouched
@@ -19,16 +20,17 @@
 
 #include <cstddef>
 
-#include "platform/api/types.h"
+#include "platform/api/kernel.h"
 
 namespace device {
 
 void FailNthAllocation(int nth);
 void FailAllAllocations();
-void FailNthRead(int nth, DWORD error = 30);
-void FailNthWrite(int nth, DWORD error = 29);
+void FailNthRead(int nth, DWORD error = ERROR_READ_FAULT);
+void FailNthWrite(int nth, DWORD error = ERROR_WRITE_FAULT);
+void FailAllWrites(DWORD error = ERROR_DISK_FULL);
 void ShortWriteAfter(std::size_t bytes);
-void FailNextCommit(DWORD error = 29);
+void FailNextCommit(DWORD error = ERROR_WRITE_FAULT);
 void ResetFaultInjection();
 
 class ScopedFaultInjection {

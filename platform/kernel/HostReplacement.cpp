@@ -17,6 +17,8 @@ namespace device {
 namespace {
 
 constexpr int MaxLinkHops = 40;
+// Room in a 255-byte name for ".", the stem, "." and the 8-letter suffix with ".tmp".
+constexpr std::size_t MaxTemporaryStem = 255 - 14;
 
 std::string FolderOf(const std::string& path) {
     std::string::size_type slash = path.find_last_of('/');
@@ -84,8 +86,10 @@ DWORD HostReplacement::Open(const std::string& target) {
     }
 
     std::string folder = FolderOf(resolved);
+    // Cut so that a target whose name is as long as names may be still gets a temporary beside it.
+    std::string stem = NameOf(resolved).substr(0, MaxTemporaryStem);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string candidate = folder + "/." + NameOf(resolved) + "." + RandomSuffix() + ".tmp";
+        std::string candidate = folder + "/." + stem + "." + RandomSuffix() + ".tmp";
         // Mode 0666 lets the umask decide, which is what a new target gets.
         int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
@@ -106,10 +110,10 @@ DWORD HostReplacement::Commit() {
 
     struct stat info {};
     if (error == ERROR_SUCCESS && ::stat(targetPath.c_str(), &info) == 0) {
-        // The owner too, where we may (root saving someone's file); before the mode, which chown can clear.
-        if (::fchown(descriptor, info.st_uid, info.st_gid) != 0) {
-            // Not allowed to give the file away: it stays ours, as any rewrite by us would leave it.
-        }
+        // The owner too where we may (root saving someone else's file); elsewhere the refusal is
+        // harmless, the file stays the saver's as any rewrite would leave it. Before the mode,
+        // which a change of owner can clear.
+        [[maybe_unused]] bool ownerKept = ::fchown(descriptor, info.st_uid, info.st_gid) == 0;
         if (::fchmod(descriptor, info.st_mode & 07777) != 0) error = ErrorFromErrno(errno, temporaryPath);
     }
     int fd = descriptor;

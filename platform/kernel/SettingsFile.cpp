@@ -181,7 +181,8 @@ bool SameSettingsName(std::u16string_view a, std::u16string_view b) {
 
 bool IsWritableSettingsName(std::u16string_view name) {
     for (char16_t unit : name) {
-        if (unit == u'\r' || unit == u'\n' || unit == 0) return false;
+        // A byte escape would come back from the file as part of another character.
+        if (unit == u'\r' || unit == u'\n' || unit == 0 || IsByteEscapeUnit(unit)) return false;
     }
     std::string bytes;
     return EncodeUtf8(name, bytes);

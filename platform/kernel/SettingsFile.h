@@ -52,7 +52,8 @@ struct SettingsDocument {
 // Names and paths compare without regard to case, as the platform's store does.
 bool SameSettingsName(std::u16string_view a, std::u16string_view b);
 
-// True for a key path or value name the file can carry (no line breaks, encodable in UTF-8).
+// True for a key path or value name the file can carry (no line breaks, no byte escapes,
+// encodable in UTF-8).
 bool IsWritableSettingsName(std::u16string_view name);
 
 struct SettingsParseResult {

@@ -62,7 +62,7 @@ void BringToFront(Window& window, WithOwned withOwned) {
     }
 }
 
-void ActivateWindow(Window* window, Activation how) {
+void ActivateWindow(Window* window, Activation how, Window* focusTo) {
     Window* target = window ? &TopLevelOf(*window) : nullptr;
     Window* old = ActiveWindowRecord();
     if (target == old) return;
@@ -78,7 +78,10 @@ void ActivateWindow(Window* window, Activation how) {
     Window* focus = FocusWindowRecord();
     Window* nowActive = ActiveWindowRecord();
     if (nowActive && nowActive == target) {
-        if (!focus || &TopLevelOf(*focus) != target) SetFocus(target->handle);
+        if (!focus || &TopLevelOf(*focus) != target) {
+            HWND wanted = focusTo && IsDescendantOf(*focusTo, *target) ? focusTo->handle : target->handle;
+            SetFocus(wanted);
+        }
     } else if (!nowActive && focus) {
         SetFocus(nullptr);
     }
@@ -127,8 +130,10 @@ HWND SetFocus(HWND window) {
             return nullptr;
         }
         if (device::ActiveWindowRecord() != &device::TopLevelOf(*target)) {
-            device::ActivateWindow(target, device::Activation::Active);
-            if (device::focusHandle == target->handle) return previous;
+            HWND handle = target->handle;
+            device::ActivateWindow(target, device::Activation::Active, target);
+            if (device::focusHandle == handle) return previous;
+            if (!(target = FindWindowRecord(handle))) return nullptr;
         }
     }
     if (device::focusHandle == (target ? target->handle : nullptr)) return previous;

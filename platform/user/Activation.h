@@ -11,8 +11,9 @@ Window* ActiveWindowRecord();
 Window* FocusWindowRecord();
 Window* CaptureWindowRecord();
 
-// Makes the top-level window of `window` active (null: none), sending the activate messages.
-void ActivateWindow(Window* window, Activation how);
+// Makes the top-level window of `window` active (null: none), sending the activate messages. Unless the
+// activate message put the focus into the window, the focus goes to `focus` (null: the window itself).
+void ActivateWindow(Window* window, Activation how, Window* focus = nullptr);
 
 // The window that `leaving` hands activation to: its owner when that can take it, else the frontmost
 // shown, enabled top-level window that is neither `leaving` nor owned by it.

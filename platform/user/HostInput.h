@@ -18,7 +18,8 @@
 //   Quit             PostQuitMessage(0).
 //
 // Waiting: when GetMessageW finds nothing queued it
-//   1. sends the pending paint messages, back to front;
+//   1. sends the pending paint messages, back to front, and goes back to the queue if painting posted
+//      anything;
 //   2. presents Screen() through Host::Present;
 //   3. runs the idle hooks, and goes back to the queue if they queued anything;
 //   4. calls Host::WaitForEvents (no time-out, or IdlePollMs while idle hooks exist) and delivers the

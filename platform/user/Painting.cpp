@@ -109,6 +109,13 @@ bool HasPendingPaint() {
 }
 
 bool PaintPendingWindows() {
+    // A paint handler that runs a message loop (a message box) must not start a pass inside this one.
+    static bool inPass = false;
+    if (inPass) return false;
+    inPass = true;
+    struct PassEnd {
+        ~PassEnd() { inPass = false; }
+    } passEnd;
     bool painted = false;
     // A paint handler may invalidate again; later passes pick that up, a bounded number of times.
     for (int pass = 0; pass < 8; ++pass) {

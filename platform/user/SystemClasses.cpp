@@ -2,6 +2,8 @@
 
 #include "platform/user/WindowClass.h"
 #include "platform/user/controls/ButtonControl.h"
+#include "platform/user/controls/ComboBoxControl.h"
+#include "platform/user/controls/ListBoxControl.h"
 #include "platform/user/controls/StaticControl.h"
 #include "platform/user/dialogs/DialogWindow.h"
 
@@ -13,6 +15,8 @@ void RegisterSystemClasses() {
     RegisterDialogClass();
     RegisterStaticClass();
     RegisterButtonClass();
+    RegisterListBoxClass();
+    RegisterComboBoxClass();
 }
 
 }  // namespace device

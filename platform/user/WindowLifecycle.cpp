@@ -147,14 +147,6 @@ BOOL DestroyWindow(HWND window) {
     w->destroying = true;
     device::ExposeScreenArea(area);
 
-    // Owned windows go with their owner, before it: a dialog never outlives the window it belongs to.
-    std::vector<HWND> owned;
-    for (Window* top : device::TopLevelWindows()) {
-        if (top->owner == w) owned.push_back(top->handle);
-    }
-    for (HWND o : owned) DestroyWindow(o);
-
-    if (!(w = FindWindowRecord(handle))) return TRUE;
     if (device::IsTopLevel(*w) && device::ActiveWindowRecord() == w) {
         device::ActivateWindow(device::NextActivationCandidate(*w), device::Activation::Active);
     }
@@ -163,6 +155,14 @@ BOOL DestroyWindow(HWND window) {
     device::ReleaseInputFrom(*w);
     device::MarkDestroying(*w);
     device::SendDestroyMessages(*w);
+
+    // Owned windows go with their owner, after its destroy message: a window's destroy handler may
+    // still use the windows it owns (its menu bar, say) and destroy them itself.
+    std::vector<HWND> owned;
+    for (Window* top : device::TopLevelWindows()) {
+        if (top->owner && top->owner->handle == handle) owned.push_back(top->handle);
+    }
+    for (HWND o : owned) DestroyWindow(o);
     if ((w = FindWindowRecord(handle))) device::RemoveTree(*w);
     return TRUE;
 }

@@ -26,6 +26,14 @@ expect_eq "$LEFT,$RIGHT" "0,240" "full width"
 expect_eq "$BOTTOM" 294 "bottom 26 pixels above the screen's bottom"
 [ "$TOP" -gt 0 ] || fail "the window should start below the navigation bar: $MAIN"
 
+# At 192 dpi every length doubles: the bar takes 52 pixels of a 480x640 screen.
+run_script --dpi 192 --screen 480x640 <<'SCRIPT'
+dump
+SCRIPT
+MAIN=$(window_line QUILTPAGE)
+expect_eq "$(rect_of "$MAIN" | cut -d, -f3,4)" "480,588" "window at 192 dpi"
+expect_eq "$(rect_of "$(control_line 101)")" "$(rect_of "$MAIN")" "text control fills the window at 192 dpi"
+
 # The input panel moves the bottom up to the panel's top, and back.
 run_script <<'SCRIPT'
 sip up

@@ -79,6 +79,15 @@ TEST_F(FontTest, RecordComesBackByteForByte) {
     EXPECT_EQ(std::memcmp(shortBuffer, bytes, 8), 0);
     EXPECT_EQ(shortBuffer[8], 0xEE);
     EXPECT_EQ(GetObjectW(font.handle, 0, nullptr), 92);
+
+    // Such a record still makes a usable font: a face, a bounded size, and text that measures.
+    EXPECT_FALSE(FaceOf(record).empty());
+    for (const LONG height : {record.lfHeight, LONG{-2147483647 - 1}, LONG{2147483647}}) {
+        record.lfHeight = height;
+        const TEXTMETRICW metrics = MetricsOf(record);
+        EXPECT_GT(metrics.tmHeight, 0) << height;
+        EXPECT_LT(metrics.tmHeight, 2000) << height;
+    }
 }
 
 struct FaceCase {

@@ -197,6 +197,13 @@ TEST_F(FileCallsTest, InjectedReadAndWriteFaults) {
     EXPECT_TRUE(Write(file, "three", &written));  // the fault fires once
     EXPECT_EQ(device::WriteCalls() - writesBefore, 3u);
 
+    device::FailAllWrites();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(Write(file, "never", &written));
+        EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+    }
+    device::ResetFaultInjection();
+
     // A silent short write: success with fewer bytes, then nothing at all.
     device::ShortWriteAfter(4);
     EXPECT_TRUE(Write(file, "abc", &written));

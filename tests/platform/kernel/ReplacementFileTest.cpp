@@ -53,6 +53,15 @@ TEST_F(ReplacementFileTest, NewTargetAppearsOnlyAtCommitWithTheDefaultMode) {
     EXPECT_FALSE(CloseHandle(file));
 }
 
+TEST_F(ReplacementFileTest, TargetWithTheLongestNameAllowed) {
+    const std::string name = std::string(250, 'n') + ".html";
+    HANDLE file = CreateReplacementFileW(folder.Platform(name).c_str());
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
+    EXPECT_TRUE(WriteAll(file, "x"));
+    EXPECT_TRUE(CommitReplacementFile(file));
+    EXPECT_EQ(ReadHostFile(folder.Host(name)), "x");
+}
+
 TEST_F(ReplacementFileTest, ExistingTargetKeepsItsPermissions) {
     for (mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0755}}) {
         WriteHostFile(folder.Host("doc.txt"), "old");

@@ -189,6 +189,18 @@ TEST_F(SettingsStoreTest, OpeningAMissingKeyFails) {
     EXPECT_EQ(RegOpenKeyExW(reinterpret_cast<HKEY>(0x5550), u"X", 0, KEY_READ, &key), ERROR_INVALID_HANDLE);
 }
 
+TEST_F(SettingsStoreTest, NamesTheFileCannotCarryAreRefused) {
+    HKEY key = OpenProgramKey();
+    const BYTE byte = 1;
+    for (const char16_t* name : {u"line\nbreak", u"\xDCC3\xDCA9", u"\xD800"}) {
+        EXPECT_EQ(RegSetValueExW(key, name, 0, REG_BINARY, &byte, 1), ERROR_INVALID_PARAMETER);
+        HKEY sub = nullptr;
+        EXPECT_EQ(RegCreateKeyExW(key, name, 0, nullptr, 0, 0, nullptr, &sub, nullptr), ERROR_INVALID_PARAMETER);
+    }
+    EXPECT_EQ(::access(File().c_str(), F_OK), -1) << "nothing was written";
+    RegCloseKey(key);
+}
+
 TEST_F(SettingsStoreTest, DamagedFileReadsAsEmptyAndIsKeptAside) {
     ::mkdir(folder.Host("quiltpage").c_str(), 0700);
     const std::string damaged[] = {std::string("\0\xFF garbage", 10), "Quiltpage Settings Version 1.00\n[HKEY_CURRENT_USER"};
@@ -220,6 +232,7 @@ TEST_F(SettingsStoreTest, AStoreThatCannotBeWrittenChangesNothing) {
     };
     const Case cases[] = {
         {"write fails", [] { device::FailNthWrite(1, ERROR_DISK_FULL); }},
+        {"disk full", [] { device::FailAllWrites(); }},
         {"disk fills silently", [] { device::ShortWriteAfter(10); }},
     };
     for (const Case& c : cases) {

@@ -96,6 +96,7 @@ TEST_F(FocusCaptureTest, FocusingAWindowOfAnInactiveTopLevelWindowActivatesIt) {
 
 TEST_F(FocusCaptureTest, KeysAndCharactersGoToTheFocusWindowAsItIsWhenTheyAreTaken) {
     SetFocus(left);
+    spy.record.clear();
     spy.handlers["left"] = [this](HWND, UINT message, WPARAM, LPARAM, LRESULT&) {
         if (message == WM_KEYDOWN) SetFocus(right);
         return false;

@@ -134,27 +134,31 @@ TEST_F(MessageSequenceTest, CloseRequestDestroysParentBeforeChildrenAndEndsTheLo
     EXPECT_EQ(GetFocus(), nullptr);
 }
 
-TEST_F(MessageSequenceTest, OwnedWindowsAreDestroyedBeforeTheirOwner) {
+TEST_F(MessageSequenceTest, OwnedWindowsAreDestroyedWithTheirOwnerAfterItsDestroyMessage) {
     HWND main = Top("main");
     HWND dialog = Top("dialog", {0, 0, 50, 50}, WS_VISIBLE | WS_POPUP, main);
     HWND other = Top("other", {0, 0, 50, 50}, WS_VISIBLE | WS_POPUP);
-    ASSERT_NE(other, nullptr);
     EXPECT_EQ(GetWindow(dialog, GW_OWNER), main);
     SetForegroundWindow(dialog);
+    bool dialogAliveInDestroy = false;
+    spy.handlers["main"] = [&](HWND, UINT message, WPARAM, LPARAM, LRESULT&) {
+        if (message == WM_DESTROY) dialogAliveInDestroy = IsWindow(dialog);
+        return false;
+    };
     spy.record.clear();
     EXPECT_TRUE(DestroyWindow(main));
     const std::vector<Expected> expected = {
+        {"main", WM_DESTROY},
         // The dialog's activation goes to a window outside the dying family, never back to its owner.
         {"other", WM_ACTIVATE, WA_ACTIVE, 0, LParamIsWindow, "dialog"},
         {"dialog", WM_KILLFOCUS, 0, 0, WParamIsWindow, "other"},
         {"other", WM_SETFOCUS, 0, 0, WParamIsWindow, "dialog"},
         {"dialog", WM_DESTROY},
-        {"main", WM_DESTROY},
     };
     EXPECT_EQ(spy.Mismatch(expected), "");
+    EXPECT_TRUE(dialogAliveInDestroy);
     EXPECT_FALSE(IsWindow(dialog));
     EXPECT_EQ(GetActiveWindow(), other);
-    EXPECT_EQ(spy.MessagesOf("main"), std::vector<UINT>{WM_DESTROY});
 }
 
 TEST_F(MessageSequenceTest, NestedSendsRunInsideTheSenderAndReturnTheirResults) {

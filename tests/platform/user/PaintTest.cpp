@@ -175,5 +175,28 @@ TEST_F(PaintTest, IdleHooksRunBeforeTheLoopWaitsAndShortenTheWait) {
     EXPECT_EQ(host->lastTimeout, device::IdlePollMs);
 }
 
+TEST_F(PaintTest, APaintHandlerThatRunsALoopDoesNotStartANestedPaintPass) {
+    HWND a = Top("a", {0, 0, 50, 50});
+    HWND b = Top("b", {100, 100, 150, 150});
+    int depth = 0;
+    int deepest = 0;
+    auto nested = [&](HWND window, UINT message, WPARAM, LPARAM, LRESULT&) {
+        if (message != WM_PAINT) return false;
+        deepest = std::max(deepest, ++depth);
+        MSG msg{};
+        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);  // as a message box from inside paint would
+        ValidateRect(window, nullptr);
+        --depth;
+        return true;
+    };
+    spy.handlers["a"] = nested;
+    spy.handlers["b"] = nested;
+    spy.record.clear();
+    Pump();
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(PaintOrder(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(IsWindow(a) && IsWindow(b));
+}
+
 }  // namespace
 }  // namespace test

@@ -7,6 +7,7 @@ namespace {
 
 using test::Child;
 using test::TemplateBuilder;
+using test::TextOf;
 
 struct LayoutCase {
     SIZE baseUnits;

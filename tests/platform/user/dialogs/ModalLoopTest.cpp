@@ -6,7 +6,7 @@ namespace {
 using test::Child;
 using test::TemplateBuilder;
 
-struct Run {
+struct ModalRun {
     HWND owner = nullptr;
     INT_PTR endInInit = -1;       // >= 0: EndDialog with it from WM_INITDIALOG
     INT_PTR innerResult = 0;      // what a nested dialog returned
@@ -14,10 +14,11 @@ struct Run {
     bool ownerEnabledInside = true;
     bool shown = false;
     bool closeSeen = false;
+    bool aliveAfterEnd = false;
     std::vector<int> commands;
 };
 
-Run* RunOf(HWND dialog) { return reinterpret_cast<Run*>(GetWindowLongPtrW(dialog, DWL_USER)); }
+ModalRun* ModalRunOf(HWND dialog) { return reinterpret_cast<ModalRun*>(GetWindowLongPtrW(dialog, DWL_USER)); }
 
 INT_PTR InnerProc(HWND dialog, UINT message, WPARAM, LPARAM) {
     if (message == WM_INITDIALOG) {
@@ -35,12 +36,12 @@ INT_PTR InnerProc(HWND dialog, UINT message, WPARAM, LPARAM) {
 INT_PTR OuterProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         SetWindowLongPtrW(dialog, DWL_USER, lParam);
-        auto* run = reinterpret_cast<Run*>(lParam);
+        auto* run = reinterpret_cast<ModalRun*>(lParam);
         run->ownerEnabledInside = IsWindowEnabled(run->owner) != FALSE;
         if (run->endInInit >= 0) EndDialog(dialog, run->endInInit);
         return TRUE;
     }
-    Run* run = RunOf(dialog);
+    ModalRun* run = ModalRunOf(dialog);
     if (!run) return FALSE;
     switch (message) {
         case WM_SHOWWINDOW:
@@ -54,12 +55,13 @@ INT_PTR OuterProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
                 run->innerResult = DialogBoxIndirectParamW(nullptr, run->innerTemplate, dialog, InnerProc, 0);
                 // The outer dialog is disabled only while the inner one runs.
                 run->ownerEnabledInside = run->ownerEnabledInside && IsWindowEnabled(dialog);
+                PostMessageW(dialog, WM_COMMAND, 60, 0);
                 return TRUE;
             }
             if (id == IDOK || id == IDCANCEL || id == 60) {
                 EndDialog(dialog, id == 60 ? 600 : id);
                 // EndDialog ends the loop after this message, not in the middle of it.
-                run->shown = run->shown && IsWindow(dialog);
+                run->aliveAfterEnd = IsWindowVisible(dialog) != FALSE;
             }
             return TRUE;
         }
@@ -79,7 +81,7 @@ protected:
 
 TEST_F(ModalLoopTest, ReturnsTheEndDialogValueWithTheOwnerDisabledMeanwhile) {
     TemplateBuilder builder = Simple();
-    Run run;
+    ModalRun run;
     run.owner = owner;
     HWND seenDialog = nullptr;
     WhenIdle([&] {
@@ -91,6 +93,7 @@ TEST_F(ModalLoopTest, ReturnsTheEndDialogValueWithTheOwnerDisabledMeanwhile) {
     EXPECT_NE(seenDialog, owner) << "the dialog was the active window while it ran";
     EXPECT_FALSE(run.ownerEnabledInside);
     EXPECT_TRUE(run.shown);
+    EXPECT_TRUE(run.aliveAfterEnd);
     EXPECT_EQ(run.commands, std::vector<int>{IDOK});
     EXPECT_FALSE(IsWindow(seenDialog));
     EXPECT_TRUE(IsWindowEnabled(owner));
@@ -99,7 +102,7 @@ TEST_F(ModalLoopTest, ReturnsTheEndDialogValueWithTheOwnerDisabledMeanwhile) {
 
 TEST_F(ModalLoopTest, CloseRequestMeansCancel) {
     TemplateBuilder builder = Simple();
-    Run run;
+    ModalRun run;
     run.owner = owner;
     WhenIdle([&] { PostMessageW(GetActiveWindow(), WM_CLOSE, 0, 0); });
     EXPECT_EQ(DialogBoxIndirectParamW(nullptr, builder.Data(), owner, OuterProc, reinterpret_cast<LPARAM>(&run)),
@@ -109,7 +112,7 @@ TEST_F(ModalLoopTest, CloseRequestMeansCancel) {
 
 TEST_F(ModalLoopTest, EndDialogDuringInitialisationNeverShowsTheDialog) {
     TemplateBuilder builder = Simple();
-    Run run;
+    ModalRun run;
     run.owner = owner;
     run.endInInit = 42;
     EXPECT_EQ(DialogBoxIndirectParamW(nullptr, builder.Data(), owner, OuterProc, reinterpret_cast<LPARAM>(&run)), 42);
@@ -121,13 +124,12 @@ TEST_F(ModalLoopTest, EndDialogDuringInitialisationNeverShowsTheDialog) {
 TEST_F(ModalLoopTest, NestedDialogsEachReturnTheirOwnResult) {
     TemplateBuilder builder = Simple();
     TemplateBuilder inner(WS_POPUP | WS_BORDER, 60, 40);
-    Run run;
+    ModalRun run;
     run.owner = owner;
     run.innerTemplate = inner.Data();
     WhenIdle([&] {
-        HWND outer = GetActiveWindow();
-        PostMessageW(outer, WM_COMMAND, 50, 0);  // opens the inner dialog
-        PostMessageW(outer, WM_COMMAND, 60, 0);  // handled by the outer loop once the inner one ended
+        // Opens the inner dialog; once it has ended, the outer one posts itself 60.
+        PostMessageW(GetActiveWindow(), WM_COMMAND, 50, 0);
     });
     EXPECT_EQ(DialogBoxIndirectParamW(nullptr, builder.Data(), owner, OuterProc, reinterpret_cast<LPARAM>(&run)), 600);
     EXPECT_EQ(run.innerResult, 70);
@@ -138,7 +140,7 @@ TEST_F(ModalLoopTest, NestedDialogsEachReturnTheirOwnResult) {
 
 TEST_F(ModalLoopTest, QuitEndsTheLoopAndIsPostedAgain) {
     TemplateBuilder builder = Simple();
-    Run run;
+    ModalRun run;
     run.owner = owner;
     WhenIdle([] { PostQuitMessage(3); });
     EXPECT_EQ(DialogBoxIndirectParamW(nullptr, builder.Data(), owner, OuterProc, reinterpret_cast<LPARAM>(&run)), 0);
