@@ -95,7 +95,9 @@ TEST_P(TextFileTest, LoadsTheFormsTheFirstBytesName) {
     for (const LoadCase& c : cases) {
         SetText(u"previous");
         EXPECT_EQ(Load(c.bytes), c.loaded) << testing::PrintToString(c.bytes);
-        if (c.loaded) EXPECT_EQ(Text(), c.text) << testing::PrintToString(c.bytes);
+        if (c.loaded) {
+            EXPECT_EQ(Text(), c.text) << testing::PrintToString(c.bytes);
+        }
     }
 }
 
@@ -103,7 +105,9 @@ TEST_P(TextFileTest, MarksOtherThanFfFeAreText) {
     ASSERT_TRUE(Load("\xEF\xBB\xBF" "A"));
     EXPECT_EQ(Text(), Utf8() ? u"\uFEFFA" : u"\u00EF\u00BB\u00BF" "A");
     ASSERT_TRUE(Load("\xFE\xFF" "A"));
-    if (!Utf8()) EXPECT_EQ(Text(), u"\u00FE\u00FF" "A");
+    if (!Utf8()) {
+        EXPECT_EQ(Text(), u"\u00FE\u00FF" "A");
+    }
     ASSERT_TRUE(Save());
     EXPECT_EQ(ReadHostFile("out.txt"), "\xFE\xFF" "A\r\n");
 }

@@ -1,3 +1,4 @@
+#include "platform/api/kernel.h"
 #include "platform/user/menus/PopupTracking.h"
 
 #include <algorithm>

@@ -111,6 +111,20 @@ TEST_F(ReplacementFileTest, WritesThroughASymbolicLinkChain) {
     EXPECT_EQ(ModeOf(folder.Host("real/page.html")), 0604u);
 }
 
+TEST_F(ReplacementFileTest, DanglingLinkGetsItsFileAndALoopIsRefused) {
+    ::symlink("later.html", folder.Host("dangling.html").c_str());
+    HANDLE file = CreateReplacementFileW(folder.Platform("dangling.html").c_str());
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(WriteAll(file, "made"));
+    EXPECT_TRUE(CommitReplacementFile(file));
+    EXPECT_EQ(ReadHostFile(folder.Host("later.html")), "made");
+
+    ::symlink("loop-b", folder.Host("loop-a").c_str());
+    ::symlink("loop-a", folder.Host("loop-b").c_str());
+    EXPECT_EQ(CreateReplacementFileW(folder.Platform("loop-a").c_str()), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_CANT_RESOLVE_FILENAME);
+}
+
 TEST_F(ReplacementFileTest, EveryFailureLeavesTheOldFileAndNoTemporary) {
     struct Case {
         const char* name;
