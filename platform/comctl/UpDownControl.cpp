@@ -246,8 +246,9 @@ LRESULT UpDownProc(HWND upDown, UINT message, WPARAM wParam, LPARAM lParam) {
         auto* state = new (std::nothrow) UpDownState;
         if (!state) return -1;
         SetWindowLongPtrW(upDown, StateSlot, reinterpret_cast<LONG_PTR>(state));
-        // The control made just before it (the one behind it among its siblings) is its buddy.
-        if (StyleOf(upDown) & UDS_AUTOBUDDY) SetBuddy(upDown, *state, GetWindow(upDown, GW_HWNDPREV));
+        // The control made just before it is its buddy; siblings are kept in painting order with
+        // the newest in front, so that is the next one behind it.
+        if (StyleOf(upDown) & UDS_AUTOBUDDY) SetBuddy(upDown, *state, GetWindow(upDown, GW_HWNDNEXT));
         return 0;
     }
     UpDownState* state = StateOf(upDown);

@@ -1,4 +1,5 @@
 // Accelerator tables and their translation into command messages.
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -44,7 +45,12 @@ HACCEL CreateAcceleratorTableW(const ACCEL* entries, int count) {
         return nullptr;
     }
     std::uintptr_t value = device::NewHandleValue();
-    device::Tables()[value] = std::vector<ACCEL>(entries, entries + count);
+    try {
+        device::Tables()[value] = std::vector<ACCEL>(entries, entries + count);
+    } catch (const std::bad_alloc&) {
+        device::SetDeviceLastError(device::ErrorNotEnoughMemory);
+        return nullptr;
+    }
     return HandleFromValue<HACCEL>(value);
 }
 

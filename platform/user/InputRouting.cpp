@@ -138,9 +138,7 @@ void SetRawEventHandler(RawEventKind kind, std::function<void(const RawEvent&)> 
 }
 
 WCHAR TypedCharacter(const MSG& keyDown) {
-    auto typed = static_cast<WCHAR>((static_cast<std::uint64_t>(keyDown.lParam) >> 32) & 0xFFFF);
-    if (typed != 0) return typed;
-    // Keys whose character does not depend on the keyboard layout.
+    // Keys whose character does not depend on the keyboard layout, with or without Ctrl.
     switch (keyDown.wParam) {
         case VK_BACK: return 0x08;
         case VK_TAB: return 0x09;
@@ -148,10 +146,13 @@ WCHAR TypedCharacter(const MSG& keyDown) {
         case VK_ESCAPE: return 0x1B;
         default: break;
     }
-    if (keyDown.wParam >= 'A' && keyDown.wParam <= 'Z' && Down(VK_CONTROL) && !Down(VK_MENU)) {
-        return static_cast<WCHAR>(keyDown.wParam - 'A' + 1);
+    // With Ctrl a letter types its control character and any other key nothing, whatever the
+    // host's layout said the key would type.
+    if (Down(VK_CONTROL) && !Down(VK_MENU)) {
+        bool letter = keyDown.wParam >= 'A' && keyDown.wParam <= 'Z';
+        return letter ? static_cast<WCHAR>(keyDown.wParam - 'A' + 1) : 0;
     }
-    return 0;
+    return static_cast<WCHAR>((static_cast<std::uint64_t>(keyDown.lParam) >> 32) & 0xFFFF);
 }
 
 POINT LastStylusPoint() { return stylusPoint; }

@@ -14,7 +14,8 @@ void RouteRawEvent(const RawEvent& event);
 // Raw events that are not window input (the input-panel toggle) go to the subsystem that owns them.
 void SetRawEventHandler(RawEventKind kind, std::function<void(const RawEvent&)> handler);
 
-// The character a key press types, travelling in bits 32-47 of the key-down message's lParam.
+// The character a key press types: the host's character for the key, which travels in bits 32-47
+// of the key-down message's lParam, or the control character the key types with Ctrl. 0 for none.
 WCHAR TypedCharacter(const MSG& keyDown);
 
 POINT LastStylusPoint();

@@ -72,7 +72,12 @@ BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     msg.lParam = lParam;
     msg.time = device::DeviceTime();
     msg.pt = device::LastStylusPoint();
-    device::QueuePostedMessage(msg, device::QueueEnd::Back);
+    try {
+        device::QueuePostedMessage(msg, device::QueueEnd::Back);
+    } catch (const std::bad_alloc&) {
+        device::SetDeviceLastError(device::ErrorNotEnoughMemory);
+        return FALSE;
+    }
     return TRUE;
 }
 
@@ -101,7 +106,12 @@ BOOL TranslateMessage(const MSG* msg) {
     character.message = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
     character.wParam = typed;
     character.lParam = msg->lParam & 0xFFFFFFFF;
-    device::QueuePostedMessage(character, device::QueueEnd::Front);
+    try {
+        device::QueuePostedMessage(character, device::QueueEnd::Front);
+    } catch (const std::bad_alloc&) {
+        device::SetDeviceLastError(device::ErrorNotEnoughMemory);
+        return FALSE;
+    }
     return TRUE;
 }
 

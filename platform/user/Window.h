@@ -73,6 +73,8 @@ RECT VisibleWindowClip(const Window& window);
 Window* HitTest(POINT screenPoint);
 
 // Rectangles.
+// The rectangle at (x, y) of that size; a size that would run past the coordinate range stops at its end.
+RECT RectFromSize(int x, int y, int width, int height);
 bool IsEmpty(const RECT& r);
 RECT Intersect(const RECT& a, const RECT& b);
 RECT Union(const RECT& a, const RECT& b);

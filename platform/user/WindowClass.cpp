@@ -1,5 +1,6 @@
 #include "platform/user/WindowClass.h"
 
+#include <new>
 #include <vector>
 
 #include "platform/user/LastError.h"
@@ -27,6 +28,26 @@ std::shared_ptr<WindowClass> Find(const std::u16string& name, HINSTANCE instance
         if (scope == ClassScope::System ? c->system : (!c->system && c->instance == instance)) return c;
     }
     return nullptr;
+}
+
+std::shared_ptr<WindowClass> MakeClass(ATOM atom, const std::u16string& name, const WNDCLASSW& description,
+                                       ClassScope scope) {
+    auto c = std::make_shared<WindowClass>();
+    c->atom = atom;
+    c->name = name;
+    c->style = description.style;
+    c->proc = description.lpfnWndProc;
+    c->classExtra = description.cbClsExtra;
+    c->windowExtra = description.cbWndExtra;
+    c->instance = description.hInstance;
+    c->icon = description.hIcon;
+    c->cursor = description.hCursor;
+    c->background = description.hbrBackground;
+    if (description.lpszMenuName != nullptr && !IS_INTRESOURCE(description.lpszMenuName)) {
+        c->menuName = description.lpszMenuName;
+    }
+    c->system = scope == ClassScope::System;
+    return c;
 }
 
 }  // namespace
@@ -67,22 +88,12 @@ ATOM AddWindowClass(const WNDCLASSW& description, ClassScope scope) {
         SetDeviceLastError(ErrorNotEnoughMemory);
         return 0;
     }
-    auto c = std::make_shared<WindowClass>();
-    c->atom = atom;
-    c->name = name;
-    c->style = description.style;
-    c->proc = description.lpfnWndProc;
-    c->classExtra = description.cbClsExtra;
-    c->windowExtra = description.cbWndExtra;
-    c->instance = description.hInstance;
-    c->icon = description.hIcon;
-    c->cursor = description.hCursor;
-    c->background = description.hbrBackground;
-    if (description.lpszMenuName != nullptr && !IS_INTRESOURCE(description.lpszMenuName)) {
-        c->menuName = description.lpszMenuName;
+    try {
+        Classes().push_back(MakeClass(atom, name, description, scope));
+    } catch (const std::bad_alloc&) {
+        SetDeviceLastError(ErrorNotEnoughMemory);
+        return 0;
     }
-    c->system = scope == ClassScope::System;
-    Classes().push_back(std::move(c));
     return atom;
 }
 

@@ -1,5 +1,6 @@
 // Creating and destroying windows.
 #include <algorithm>
+#include <new>
 
 #include "platform/kernel/DeviceOptions.h"
 #include "platform/user/Activation.h"
@@ -74,29 +75,36 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     width = std::max(width, 0);
     height = std::max(height, 0);
 
-    auto record = std::make_unique<Window>();
-    record->windowClass = windowClass;
-    record->proc = windowClass->proc;
-    record->exStyle = exStyle;
-    // A top-level window shows itself only after its create message.
-    record->style = child ? style : (style & ~WS_VISIBLE);
-    if (windowName != nullptr) record->text = windowName;
-    record->rect = RECT{x, y, x + width, y + height};
-    record->id = HandleValue(menu);
-    record->instance = instance;
-    if (child) {
-        record->parent = parentWindow;
-    } else if (parentWindow) {
-        record->owner = &device::TopLevelOf(*parentWindow);
+    Window* added = nullptr;
+    try {
+        auto record = std::make_unique<Window>();
+        record->windowClass = windowClass;
+        record->proc = windowClass->proc;
+        record->exStyle = exStyle;
+        // A top-level window shows itself only after its create message.
+        record->style = child ? style : (style & ~WS_VISIBLE);
+        if (windowName != nullptr) record->text = windowName;
+        record->rect = device::RectFromSize(x, y, width, height);
+        record->id = HandleValue(menu);
+        record->instance = instance;
+        if (child) {
+            record->parent = parentWindow;
+        } else if (parentWindow) {
+            record->owner = &device::TopLevelOf(*parentWindow);
+        }
+        added = &device::AddWindowRecord(std::move(record));
+        if (child) {
+            parentWindow->children.push_back(added);
+        } else {
+            device::TopLevelWindows().push_back(added);
+            device::RaiseInSiblings(*added);
+        }
+    } catch (const std::bad_alloc&) {
+        if (added) device::RemoveWindowRecord(*added);
+        device::SetDeviceLastError(device::ErrorNotEnoughMemory);
+        return nullptr;
     }
-    Window& w = device::AddWindowRecord(std::move(record));
-    HWND handle = w.handle;
-    if (child) {
-        parentWindow->children.push_back(&w);
-    } else {
-        device::TopLevelWindows().push_back(&w);
-        device::RaiseInSiblings(w);
-    }
+    HWND handle = added->handle;
 
     CREATESTRUCTW create{};
     create.lpCreateParams = param;

@@ -78,11 +78,8 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
     RECT old = w->rect;
     RECT oldScreen = device::IsShownOnScreen(*w) ? device::VisibleWindowClip(*w) : RECT{};
     RECT next = old;
-    if (!(flags & SWP_NOMOVE)) next = RECT{x, y, x + (old.right - old.left), y + (old.bottom - old.top)};
-    if (!(flags & SWP_NOSIZE)) {
-        next.right = next.left + std::max(cx, 0);
-        next.bottom = next.top + std::max(cy, 0);
-    }
+    if (!(flags & SWP_NOMOVE)) next = device::RectFromSize(x, y, old.right - old.left, old.bottom - old.top);
+    if (!(flags & SWP_NOSIZE)) next = device::RectFromSize(next.left, next.top, cx, cy);
     bool moved = next.left != old.left || next.top != old.top;
     bool sized = (next.right - next.left) != (old.right - old.left) || (next.bottom - next.top) != (old.bottom - old.top);
     w->rect = next;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 
 #include "platform/kernel/HandleValues.h"
@@ -168,6 +169,14 @@ Window* HitTest(POINT screenPoint) {
         if (Window* hit = HitTestIn(**it, screenPoint)) return hit;
     }
     return nullptr;
+}
+
+RECT RectFromSize(int x, int y, int width, int height) {
+    auto end = [](int start, int length) {
+        long long e = static_cast<long long>(start) + std::max(length, 0);
+        return static_cast<LONG>(std::min<long long>(e, std::numeric_limits<LONG>::max()));
+    };
+    return RECT{x, y, end(x, width), end(y, height)};
 }
 
 bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }

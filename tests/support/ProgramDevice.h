@@ -2,7 +2,15 @@
 // window, and an answerer for modal boxes, since no person is there to press a button.
 #pragma once
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,8 +55,68 @@ inline std::u16string TextOf(HWND window) {
     return text;
 }
 
+// A host path in the device's form: separators become '\'.
+inline std::u16string DevicePath(const std::filesystem::path& hostPath) {
+    std::u16string path;
+    for (char c : hostPath.string()) path += c == '/' ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(c));
+    return path;
+}
+
+inline void WriteHostFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string ReadHostFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A private folder for one test, with the documents folder and the settings store pointed into it;
+// the environment and the folder are put back when the test ends.
+class ScratchHome {
+public:
+    ScratchHome() {
+        static int counter = 0;
+        root = std::filesystem::temp_directory_path() /
+               ("qp-program-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "config");
+        Set("XDG_DOCUMENTS_DIR", (root / "Documents").string());
+        Set("XDG_CONFIG_HOME", (root / "config").string());
+    }
+    ~ScratchHome() {
+        for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+            if (it->second)
+                setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                unsetenv(it->first.c_str());
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+    ScratchHome(const ScratchHome&) = delete;
+    ScratchHome& operator=(const ScratchHome&) = delete;
+
+    std::filesystem::path Documents() const { return root / "Documents"; }
+    std::filesystem::path Root() const { return root; }
+    std::filesystem::path SettingsFile() const { return root / "config" / "quiltpage" / "settings.reg"; }
+
+private:
+    void Set(const char* name, const std::string& value) {
+        const char* old = std::getenv(name);
+        saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        setenv(name, value.c_str(), 1);
+    }
+
+    std::filesystem::path root;
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+};
+
 class ProgramDevice {
 public:
+    // One answer to one modal window: what to do with it (type into it, press a button).
+    using Step = std::function<void(HWND box)>;
+
     ProgramDevice() {
         static bool started = false;
         if (!started) {
@@ -74,16 +142,39 @@ public:
     ProgramDevice(const ProgramDevice&) = delete;
     ProgramDevice& operator=(const ProgramDevice&) = delete;
 
+    // Queues an answer for the next modal window that waits for one.
+    void Then(Step step) { steps.push_back(std::move(step)); }
+    // Queues a press of the button (or command) id.
+    void ThenPress(int id) {
+        Then([id](HWND box) { PostMessageW(box, WM_COMMAND, static_cast<WPARAM>(id), 0); });
+    }
+    // Queues typing text into the field that has the focus (a file dialog's Name field), then Done.
+    void ThenChoose(const std::u16string& text) {
+        Then([text](HWND box) {
+            SetWindowTextW(GetFocus(), text.c_str());
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+        });
+    }
+    // A top-level window of the test that is never taken for a modal box.
+    void Ignore(HWND window) { ignored.push_back(window); }
+    size_t PendingSteps() const { return steps.size(); }
+
     HINSTANCE instance = nullptr;
     HWND parent = nullptr;
-    // The command id each modal box is answered with (IDOK unless a test says otherwise).
+    // The command id each modal box is answered with once the queued steps are used up.
     int answer = IDOK;
     std::vector<ShownBox> boxes;
+    // Set when a box kept asking long after any test would have answered it; it was then cancelled.
+    bool runaway = false;
 
 private:
+    static constexpr size_t AnswerLimit = 64;
+
     void AnswerModalBox() {
         HWND box = GetActiveWindow();
         if (!box || box == parent) return;
+        for (HWND window : ignored)
+            if (box == window) return;
         ShownBox shown{TextOf(box), {}};
         EnumChildWindows(
             box,
@@ -93,8 +184,22 @@ private:
             },
             reinterpret_cast<LPARAM>(&shown.texts));
         boxes.push_back(shown);
+        if (boxes.size() > AnswerLimit) {
+            runaway = true;
+            EndDialog(box, IDCANCEL);
+            return;
+        }
+        if (!steps.empty()) {
+            Step step = std::move(steps.front());
+            steps.pop_front();
+            step(box);
+            return;
+        }
         PostMessageW(box, WM_COMMAND, static_cast<WPARAM>(answer), 0);
     }
+
+    std::deque<Step> steps;
+    std::vector<HWND> ignored;
 };
 
 }  // namespace test

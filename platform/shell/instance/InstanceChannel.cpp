@@ -143,9 +143,11 @@ void InstanceChannel::Dispatch(std::uintptr_t window, std::uint64_t connection, 
 std::uintptr_t InstanceChannel::FindWindow(std::optional<std::u16string_view> className,
                                            std::optional<std::u16string_view> title) {
     if (fault != FolderFault::None) return 0;
+    // A start that cannot get the lock in time goes on without it: a second instance is a smaller
+    // harm than a program that never starts.
     if (!startLockTried && published.empty()) {
         startLockTried = true;
-        (void)0;
+        startLock.Acquire(settings.folder + "/lock", settings.lockTimeout);
     }
     pid_t self = ::getpid();
     std::size_t searched = 0;

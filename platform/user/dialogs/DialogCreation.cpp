@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/api/gdi.h"
+#include "platform/api/shell.h"
 #include "platform/kernel/DeviceOptions.h"
 #include "platform/gdi/DialogUnits.h"
 #include "platform/user/LastError.h"
@@ -109,6 +110,8 @@ HWND CreateDialogWindow(HINSTANCE instance, DialogSetup setup, HWND owner, DLGPR
         return nullptr;
     }
     SendMessageW(dialog, WM_SETFONT, HandleValue(state->font), FALSE);
+    // The OK of the caption is the shell's Done button, which sends IDOK.
+    if (layout.exStyle & WS_EX_CAPTIONOKBTN) SHDoneButton(dialog, SHDB_SHOW);
 
     // The first tab stop gets the focus unless the procedure says it has placed the focus itself.
     HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);

@@ -18,7 +18,11 @@ std::vector<HWND> Controls(HWND dialog) {
 
 DWORD StyleOf(HWND window) { return static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)); }
 
-bool CanTakeFocus(HWND control) { return IsWindowVisible(control) && IsWindowEnabled(control); }
+// The control's own state: a dialog still hidden during its initialisation has focusable controls.
+bool CanTakeFocus(HWND control) {
+    const DWORD style = StyleOf(control);
+    return (style & WS_VISIBLE) && !(style & WS_DISABLED);
+}
 
 // Steps from `from` (or from before the start, when it is not among them) through `items`,
 // wrapping, to the first that `accept` takes; the start itself comes last.

@@ -61,8 +61,9 @@ TEST_F(AcceleratorTest, AKeyThatMatchesNothingIsTranslatedAndDispatched) {
         {{'A'}, u'a',
          {{"edit", WM_KEYDOWN, 'A', 0, AnyLParam}, {"edit", WM_CHAR, u'a', 0, AnyLParam},
           {"edit", WM_KEYUP, 'A', 0, AnyLParam}}},
-        // The modifiers must be exactly those of the entry.
-        {{VK_SHIFT, VK_CONTROL, 'Q'}, 0,
+        // The modifiers must be exactly those of the entry; with Ctrl a letter types its control
+        // character, whatever the host said the key types.
+        {{VK_SHIFT, VK_CONTROL, 'Q'}, u'Q',
          {{"edit", WM_KEYDOWN, VK_SHIFT, 0, AnyLParam}, {"edit", WM_KEYDOWN, VK_CONTROL, 0, AnyLParam},
           {"edit", WM_KEYDOWN, 'Q', 0, AnyLParam}, {"edit", WM_CHAR, 0x11, 0, AnyLParam},
           {"edit", WM_KEYUP, 'Q', 0, AnyLParam}, {"edit", WM_KEYUP, VK_CONTROL, 0, AnyLParam},

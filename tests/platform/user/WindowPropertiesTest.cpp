@@ -2,6 +2,7 @@
 #include "WindowTestSupport.h"
 
 #include "platform/api/dialogs.h"
+#include "platform/user/SystemClasses.h"
 
 namespace test {
 namespace {
@@ -181,6 +182,24 @@ TEST_F(WindowPropertiesTest, EnableReportsThePreviousStateAndTellsTheWindow) {
         {"w", WM_ENABLE, TRUE, 0},
     };
     EXPECT_EQ(spy.Mismatch(expected), "");
+}
+
+TEST_F(WindowPropertiesTest, SystemClassesServeEveryInstanceUnlessItHasItsOwn) {
+    device::RegisterSystemClasses();
+    HINSTANCE instance = RegisterResourceModule(ProgramResourceData());
+    for (LPCWSTR name : {WC_DIALOG, u"STATIC", u"button", u"LISTBOX", u"ComboBox"}) {
+        WNDCLASSW info{};
+        EXPECT_TRUE(GetClassInfoW(instance, name, &info));
+        EXPECT_NE(info.lpfnWndProc, nullptr);
+    }
+    WNDCLASSW own{};
+    own.lpfnWndProc = Spy::Procedure;
+    own.hInstance = instance;
+    own.lpszClassName = u"STATIC";
+    ASSERT_NE(RegisterClassW(&own), 0);
+    WNDCLASSW info{};
+    ASSERT_TRUE(GetClassInfoW(instance, u"STATIC", &info));
+    EXPECT_EQ(info.lpfnWndProc, &Spy::Procedure);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // Buttons: check states per kind, clicks by stylus, keyboard and message, and their notifications.
+#include "platform/user/HostInput.h"
 #include "platform/user/controls/ButtonControl.h"
 #include "tests/platform/user/dialogs/DialogTestSupport.h"
 

@@ -102,7 +102,8 @@ TEST_F(ComboBoxTest, TextOfEachKind) {
     SendMessageW(list, CB_SETCURSEL, 2, 0);
     EXPECT_EQ(test::TextOf(list), u"10");
     EXPECT_EQ(GetWindowTextLengthW(list), 2);
-    EXPECT_FALSE(SetWindowTextW(list, u"11"));  // the list kind shows only its items
+    EXPECT_EQ(SendMessageW(list, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"11")), CB_ERR);  // items only
+    EXPECT_EQ(test::TextOf(list), u"10");
     EXPECT_TRUE(SetWindowTextW(list, u"9"));
     EXPECT_EQ(SendMessageW(list, CB_GETCURSEL, 0, 0), 1);
 
@@ -133,7 +134,7 @@ TEST_F(ComboBoxTest, TypingKindTextAfterTypingAndAfterChoosing) {
     EXPECT_EQ(test::TextOf(combo), u">my re");
     EXPECT_EQ(CodesFrom(60).back(), CBN_EDITCHANGE);
 
-    Notifications().clear();
+    test::Notifications().clear();
     SelectAsUser(combo, u"home");
     EXPECT_EQ(test::TextOf(combo), u"home");
     EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 2);

@@ -18,9 +18,9 @@ std::vector<std::u16string> Texts(const ListBoxModel& model) {
 TEST(ListBoxModel, SortedInsertionIgnoresCaseAndKeepsArrivalOrderOfEqualTexts) {
     ListBoxModel model(ListOrder::Sorted);
     const std::vector<std::pair<std::u16string, int>> adds = {
-        {u"pear", 0}, {u"Apple", 0}, {u"zebra", 2}, {u"apple", 1}, {u"", 0}, {u"Äpfel", 5}, {u"b", 3}};
+        {u"pear", 0}, {u"Apple", 0}, {u"zebra", 2}, {u"apple", 1}, {u"", 0}, {u"Äpfel", 5}, {u"b", 3}, {u"äPFEL", 7}};
     for (const auto& [text, index] : adds) EXPECT_EQ(model.Add(text), index) << std::string(text.begin(), text.end());
-    EXPECT_EQ(Texts(model), (std::vector<std::u16string>{u"", u"Apple", u"apple", u"b", u"pear", u"Äpfel", u"zebra"}));
+    EXPECT_EQ(Texts(model), (std::vector<std::u16string>{u"", u"Apple", u"apple", u"b", u"pear", u"zebra", u"Äpfel", u"äPFEL"}));
 }
 
 TEST(ListBoxModel, UnsortedKeepsOrderAndInsertChecksItsIndex) {
@@ -129,7 +129,7 @@ TEST_F(ListBoxTest, MessagesAsATable) {
         EXPECT_EQ(SendMessageW(list, s.message, s.wParam, reinterpret_cast<LPARAM>(s.text)), s.expected)
             << std::hex << s.message << " " << s.wParam;
     }
-    EXPECT_TRUE(Notifications().empty());  // messages from the program are not reported back
+    EXPECT_TRUE(test::Notifications().empty());  // messages from the program are not reported back
 }
 
 TEST_F(ListBoxTest, KeysAndStylusMoveTheCurrentItemAndNotify) {
@@ -157,7 +157,7 @@ TEST_F(ListBoxTest, KeysAndStylusMoveTheCurrentItemAndNotify) {
     ASSERT_EQ(SendMessageW(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item)), 0);
     POINT point{item.left + 4, (item.top + item.bottom) / 2};
     ClientToScreen(list, &point);
-    Notifications().clear();
+    test::Notifications().clear();
     Tap(point);
     EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 1);
     EXPECT_EQ(CodesFrom(51), std::vector<WORD>{LBN_SELCHANGE});

@@ -48,14 +48,14 @@ protected:
 TEST_F(StaticControlTest, TextLandsWhereTheAlignmentSays) {
     const auto left = Ink(Make(SS_LEFT, u"Hi"));
     ASSERT_GE(left.first, 0) << "the text was drawn";
-    EXPECT_LT(left.last, 100);
+    EXPECT_LT(left.second, 100);
     DestroyWindow(GetWindow(owner, GW_CHILD));
     const auto right = Ink(Make(SS_RIGHT, u"Hi"));
     EXPECT_GT(right.first, 100);
     DestroyWindow(GetWindow(owner, GW_CHILD));
     const auto centre = Ink(Make(SS_CENTER, u"Hi"));
     EXPECT_GT(centre.first, 60);
-    EXPECT_LT(centre.last, 140);
+    EXPECT_LT(centre.second, 140);
 }
 
 TEST_F(StaticControlTest, SetTextRepaints) {

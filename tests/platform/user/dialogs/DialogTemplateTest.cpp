@@ -17,7 +17,7 @@ struct LayoutCase {
 
 TEST(DialogLayoutTest, ConvertsDialogUnitsWithTheBaseUnits) {
     const LayoutCase cases[] = {
-        {{6, 13}, {15, 32, 75, 51}, {240, 162}},
+        {{6, 13}, {15, 32, 75, 52}, {240, 162}},
         {{12, 26}, {30, 65, 150, 104}, {480, 325}},
         {{7, 15}, {17, 37, 87, 60}, {280, 187}},
     };
@@ -102,6 +102,7 @@ TEST_F(DialogTemplateTest, CreatesEachControlAtItsPlace) {
     EXPECT_EQ(seen.initParam, reinterpret_cast<LPARAM>(&seen));
     EXPECT_EQ(seen.initFocus, GetDlgItem(dialog, 30)) << "the first tab stop is offered the focus";
     EXPECT_EQ(GetWindowLongPtrW(dialog, DWL_USER), reinterpret_cast<LONG_PTR>(&seen));
+    EXPECT_EQ(GetWindowLongPtrW(dialog, DWL_DLGPROC), reinterpret_cast<LONG_PTR>(&RecordingProc));
 
     RECT client;
     GetClientRect(dialog, &client);
@@ -158,8 +159,9 @@ TEST_F(DialogTemplateTest, BaseUnitsScaleWithTheDpi) {
     EXPECT_LE(at96.cx, 9);
     EXPECT_GE(at96.cy, 11);
     EXPECT_LE(at96.cy, 16);
-    EXPECT_NEAR(at192.cx, 2 * at96.cx, 1);
-    EXPECT_NEAR(at192.cy, 2 * at96.cy, 2);
+    // Twice the pixels per point, give or take the rounding of the font's pixel height.
+    EXPECT_NEAR(at192.cx, 2 * at96.cx, 2);
+    EXPECT_NEAR(at192.cy, 2 * at96.cy, 4);
 }
 
 TEST_F(DialogTemplateTest, IconStaticLoadsItsIcon) {

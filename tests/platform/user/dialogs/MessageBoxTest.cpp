@@ -1,4 +1,5 @@
 // Message boxes: what they show, and which button id each way of closing them returns.
+#include "platform/shell/DoneButton.h"
 #include "platform/user/HostInput.h"
 #include "platform/user/dialogs/MessageBoxLayout.h"
 #include "tests/platform/user/dialogs/DialogTestSupport.h"
@@ -66,6 +67,7 @@ TEST_F(MessageBoxTest, ShowsCaptionTextIconAndButtons) {
         std::u16string caption;
         std::vector<std::u16string> texts;
         bool hasIcon = false;
+        bool hasDone = false;
         DWORD exStyle = 0;
         RECT rect{};
     } shown;
@@ -73,6 +75,7 @@ TEST_F(MessageBoxTest, ShowsCaptionTextIconAndButtons) {
         HWND box = GetActiveWindow();
         shown.caption = TextOf(box);
         shown.exStyle = static_cast<DWORD>(GetWindowLongW(box, GWL_EXSTYLE));
+        shown.hasDone = device::HasDoneButton(box);
         GetWindowRect(box, &shown.rect);
         for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
             shown.texts.push_back(TextOf(c));
@@ -86,6 +89,7 @@ TEST_F(MessageBoxTest, ShowsCaptionTextIconAndButtons) {
     EXPECT_NE(std::find(shown.texts.begin(), shown.texts.end(), u"OK"), shown.texts.end());
     EXPECT_TRUE(shown.hasIcon);
     EXPECT_TRUE(shown.exStyle & WS_EX_CAPTIONOKBTN) << "Done answers OK";
+    EXPECT_TRUE(shown.hasDone) << "the shell shows Done for it";
     EXPECT_EQ(shown.rect.left, 0);
     EXPECT_EQ(shown.rect.right, device::Options().screenWidth);
     EXPECT_GE(shown.rect.top, device::ScaleForDpi(26));
@@ -95,6 +99,14 @@ TEST_F(MessageBoxTest, ShowsCaptionTextIconAndButtons) {
 TEST_F(MessageBoxTest, WithoutOwnerAndWithUnknownStyles) {
     WhenIdle([] { PostMessageW(GetActiveWindow(), WM_COMMAND, IDOK, 0); });
     EXPECT_EQ(MessageBoxW(nullptr, u"No owner", nullptr, MB_OK), IDOK);
+    bool hasDone = true;
+    WhenIdle([&] {
+        hasDone = device::HasDoneButton(GetActiveWindow());
+        PostMessageW(GetActiveWindow(), WM_COMMAND, IDOK, 0);  // not one of its buttons: ignored
+        PostMessageW(GetActiveWindow(), WM_COMMAND, IDYES, 0);
+    });
+    EXPECT_EQ(MessageBoxW(owner, u"Sure?", u"x", MB_YESNO), IDYES);
+    EXPECT_FALSE(hasDone);
     EXPECT_EQ(MessageBoxW(owner, u"Abort?", u"x", 2 /* abort, retry, ignore */), 0);
     EXPECT_TRUE(IsWindowEnabled(owner));
 }

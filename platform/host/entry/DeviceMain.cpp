@@ -1,0 +1,90 @@
+#include "platform/host/entry/DeviceMain.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+
+#include "platform/api/entry.h"
+#include "platform/api/messages.h"
+#include "platform/api/resources.h"
+#include "platform/host/Version.h"
+#include "platform/host/entry/DeviceArguments.h"
+#include "platform/host/headless/HeadlessHost.h"
+#include "platform/host/script/ScriptRunner.h"
+#include "platform/host/sdl/SdlHost.h"
+#include "platform/user/SystemClasses.h"
+
+namespace device {
+
+namespace {
+
+constexpr int ExitBadOptions = 2;
+constexpr int ExitScriptFailed = 3;
+constexpr int ExitNoDisplay = 1;
+
+// Null without a script; null with the reason in error when the file cannot be read.
+std::unique_ptr<std::istream> OpenScript(const std::string& path, std::string& error) {
+    if (path.empty()) return nullptr;
+    if (path == "-") return std::make_unique<std::istream>(std::cin.rdbuf());
+    auto file = std::make_unique<std::ifstream>(path, std::ios::binary);
+    if (!*file) {
+        error = "cannot read script '" + path + "': " + std::strerror(errno);
+        return nullptr;
+    }
+    return file;
+}
+
+}  // namespace
+
+int DeviceMain(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    DeviceArguments parsed = ParseDeviceArguments(arguments);
+    switch (parsed.action) {
+        case DeviceArguments::Action::Bad:
+            std::cerr << "quiltpage: " << parsed.error << std::endl;
+            return ExitBadOptions;
+        case DeviceArguments::Action::Help: std::cout << DeviceUsage(); return 0;
+        case DeviceArguments::Action::Version: std::cout << "quiltpage " << Version << std::endl; return 0;
+        case DeviceArguments::Action::Run: break;
+    }
+    Options() = parsed.options;
+
+    std::string error;
+    std::unique_ptr<std::istream> script = OpenScript(Options().scriptPath, error);
+    if (!error.empty()) {
+        std::cerr << "quiltpage: " << error << std::endl;
+        return ExitBadOptions;
+    }
+    // Headless, the script is the only input (an empty one when none is given); the window host
+    // without a script takes its input from the person at the desktop.
+    std::unique_ptr<ScriptRunner> runner;
+    if (script || Options().headless) runner = std::make_unique<ScriptRunner>(std::move(script), std::cout, std::cerr);
+    ScriptedInput input;
+    if (runner) {
+        input = [scriptRunner = runner.get()](int timeoutMs, std::vector<RawEvent>& events) {
+            scriptRunner->Next(timeoutMs, events);
+        };
+    }
+    if (Options().headless) {
+        SetCurrentHost(std::make_unique<HeadlessHost>(std::move(input)));
+    } else {
+        std::unique_ptr<Host> window = CreateSdlHost(Options().zoom, std::move(input), error);
+        if (!window) {
+            std::cerr << "quiltpage: " << error << std::endl;
+            return ExitNoDisplay;
+        }
+        SetCurrentHost(std::move(window));
+    }
+
+    RegisterSystemClasses();
+    HINSTANCE instance = RegisterResourceModule(ProgramResourceData());
+    std::u16string commandLine = parsed.programCommandLine;
+    const int result = ProgramMain(instance, nullptr, commandLine.data(), SW_SHOWNORMAL);
+    const bool scriptFailed = runner && runner->Failed();
+    std::cout.flush();
+    SetCurrentHost(nullptr);
+    return scriptFailed ? ExitScriptFailed : result;
+}
+
+}  // namespace device

@@ -1,0 +1,109 @@
+#include "platform/host/script/ScriptQueries.h"
+
+#include <vector>
+
+#include "platform/api/messages.h"
+#include "platform/api/user.h"
+#include "platform/host/script/ScriptText.h"
+#include "platform/kernel/Utf8Codec.h"
+#include "platform/shell/LaunchRecord.h"
+
+namespace device {
+
+namespace {
+
+std::vector<HWND> TopLevelWindows() {
+    std::vector<HWND> windows;
+    EnumWindows(
+        [](HWND window, LPARAM list) -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
+void DumpWindow(HWND window, int depth, std::string& out) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    const bool visible = (static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)) & WS_VISIBLE) != 0;
+    out.append(static_cast<std::size_t>(depth) * 2, ' ');
+    out += EscapeForPrint(ClassNameOf(window));
+    out += " id=" + std::to_string(GetParent(window) ? GetDlgCtrlID(window) : 0);
+    out += " \"" + EscapeForPrint(WindowTextOf(window), '"') + "\" ";
+    out += std::to_string(rect.left) + "," + std::to_string(rect.top) + "," + std::to_string(rect.right) + "," +
+           std::to_string(rect.bottom);
+    out += visible ? " visible" : " hidden";
+    if (GetFocus() == window) out += " focus";
+    out += '\n';
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        DumpWindow(child, depth + 1, out);
+    }
+}
+
+}  // namespace
+
+std::u16string WindowTextOf(HWND window) {
+    const int length = GetWindowTextLengthW(window);
+    if (length <= 0) return {};
+    std::u16string text(static_cast<std::size_t>(length) + 1, u'\0');
+    const int copied = GetWindowTextW(window, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+    return text;
+}
+
+std::u16string ClassNameOf(HWND window) {
+    WCHAR name[256] = {};
+    const int length = GetClassNameW(window, name, 256);
+    return std::u16string(name, static_cast<std::size_t>(length > 0 ? length : 0));
+}
+
+std::string DumpWindows() {
+    std::string out;
+    for (HWND window : TopLevelWindows()) DumpWindow(window, 0, out);
+    return out;
+}
+
+HWND FindControlById(HWND window, int id) {
+    if (HWND direct = GetDlgItem(window, id)) return direct;
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (HWND found = FindControlById(child, id)) return found;
+    }
+    return nullptr;
+}
+
+HWND FindDocumentControl() {
+    for (HWND window : TopLevelWindows()) {
+        if (GetWindow(window, GW_OWNER)) continue;
+        if (HWND control = GetDlgItem(window, DocumentControlId)) return control;
+    }
+    return nullptr;
+}
+
+std::optional<std::string> PrintedDocumentText() {
+    HWND control = FindDocumentControl();
+    if (!control) return std::nullopt;
+    return EscapeForPrint(WindowTextOf(control));
+}
+
+std::optional<std::string> PrintedSelection() {
+    HWND control = FindDocumentControl();
+    if (!control) return std::nullopt;
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(control, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return std::to_string(start) + " " + std::to_string(end);
+}
+
+std::string PrintedLaunches() {
+    std::string out;
+    for (const LaunchRequest& request : RecordedLaunches()) {
+        if (!request.verb.empty() && request.verb != u"open") continue;
+        std::string path;
+        EncodeUtf8(request.path, path);
+        out += "open " + path + "\n";
+    }
+    return out;
+}
+
+}  // namespace device

@@ -1,0 +1,34 @@
+// What the script's query commands print, read from the device through the platform API.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/api/types.h"
+
+namespace device {
+
+// The document control's id in the program's main window.
+constexpr int DocumentControlId = 101;
+
+// Every top-level window (front to back) and its children, one line each, two spaces a level:
+// CLASS id=N "TEXT" L,T,R,B visible|hidden [focus]
+std::string DumpWindows();
+
+// The document control: the first one with that id in an unowned top-level window. Null when none.
+HWND FindDocumentControl();
+
+// The document escaped on one line; the selection as "START END"; nullopt without a document.
+std::optional<std::string> PrintedDocumentText();
+std::optional<std::string> PrintedSelection();
+
+// "open PATH" for each recorded open request, one a line (empty when there were none).
+std::string PrintedLaunches();
+
+// The control with that id in window or, failing that, anywhere below it. Null when none.
+HWND FindControlById(HWND window, int id);
+
+std::u16string WindowTextOf(HWND window);
+std::u16string ClassNameOf(HWND window);
+
+}  // namespace device

@@ -1,0 +1,137 @@
+#include "platform/host/script/ScriptRunner.h"
+
+#include <cstdlib>
+#include <thread>
+
+#include "platform/api/user.h"
+#include "platform/gdi/Framebuffer.h"
+#include "platform/gdi/Png.h"
+#include "platform/host/script/ScriptActions.h"
+#include "platform/host/script/ScriptQueries.h"
+
+namespace device {
+
+namespace {
+
+// How often the close sequence asks before it gives up on a program that will not end.
+constexpr int MaxCloseRequests = 50;
+constexpr int MaxDeclinedWaits = 5;
+constexpr int MaxQuits = 20;
+
+RawEvent Event(RawEventKind kind) {
+    RawEvent event;
+    event.kind = kind;
+    return event;
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(std::unique_ptr<std::istream> script, std::ostream& out, std::ostream& err)
+    : script(std::move(script)), out(out), err(err) {}
+
+void ScriptRunner::Fail(const std::string& why) {
+    err << "script:" << lineNumber << ": error: " << why << std::endl;
+    failed = true;
+    closing = true;
+    steps.clear();
+}
+
+bool ScriptRunner::Sleeping(int timeoutMs) {
+    if (!wakeAt) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= *wakeAt) {
+        wakeAt.reset();
+        return false;
+    }
+    auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(*wakeAt - now);
+    if (timeoutMs >= 0) wait = std::min(wait, std::chrono::milliseconds(timeoutMs));
+    std::this_thread::sleep_for(wait);
+    if (std::chrono::steady_clock::now() >= *wakeAt) wakeAt.reset();
+    return true;  // back to the device, so that what is due meanwhile gets processed
+}
+
+void ScriptRunner::Start(const ScriptCommand& command) {
+    switch (command.kind) {
+        case ScriptCommandKind::Empty: return;
+        case ScriptCommandKind::Sleep:
+            wakeAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(command.numbers[0]);
+            return;
+        case ScriptCommandKind::PrintText:
+        case ScriptCommandKind::PrintSelection: {
+            const std::optional<std::string> printed =
+                command.kind == ScriptCommandKind::PrintText ? PrintedDocumentText() : PrintedSelection();
+            if (!printed) return Fail("no document window (a control with id 101 in the main window)");
+            out << *printed << std::endl;
+            return;
+        }
+        case ScriptCommandKind::PrintLaunches: out << PrintedLaunches() << std::flush; return;
+        case ScriptCommandKind::Dump: out << DumpWindows() << std::flush; return;
+        case ScriptCommandKind::Screenshot: {
+            std::string error;
+            if (!WritePng(Screen(), command.path, error)) Fail("screenshot: " + error);
+            return;
+        }
+        default:
+            for (ScriptStep& step : InputSteps(command)) steps.push_back(std::move(step));
+            return;
+    }
+}
+
+void ScriptRunner::Next(int timeoutMs, std::vector<RawEvent>& events) {
+    const std::size_t before = events.size();
+    while (events.size() == before) {
+        if (Sleeping(timeoutMs)) return;
+        if (!steps.empty()) {
+            Step step = std::move(steps.front());
+            steps.pop_front();
+            if (std::optional<std::string> error = step(events)) Fail(*error);
+            continue;
+        }
+        if (closing) {
+            CloseStep(events);
+            return;
+        }
+        std::string line;
+        if (!script || !std::getline(*script, line)) {
+            closing = true;
+            continue;
+        }
+        ++lineNumber;
+        const ScriptParse parsed = ParseScriptLine(line);
+        if (!parsed.ok) {
+            Fail(parsed.error);
+            continue;
+        }
+        Start(parsed.command);
+    }
+}
+
+// The script is over: close what is in front (a box or dialog first, then the main window) until the
+// program has ended. A window that stays in front after its close request was handled declined to
+// close; the program is then told to quit, and the run counts as failed.
+void ScriptRunner::CloseStep(std::vector<RawEvent>& events) {
+    HWND front = GetForegroundWindow();
+    if (front && !IsWindow(front)) front = nullptr;
+    if (front && (front != lastClosed || !IsWindow(lastClosed)) && closeRequests < MaxCloseRequests) {
+        lastClosed = front;
+        declined = 0;
+        ++closeRequests;
+        events.push_back(Event(RawEventKind::CloseRequest));
+        return;
+    }
+    if (front && ++declined < MaxDeclinedWaits && closeRequests < MaxCloseRequests) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // let pending work finish
+        return;
+    }
+    if (front && quits == 0) {
+        err << "script: error: the program did not close its window; telling it to quit" << std::endl;
+        failed = true;
+    }
+    if (++quits > MaxQuits) {
+        err << "script: error: the program does not end" << std::endl;
+        std::exit(3);
+    }
+    events.push_back(Event(RawEventKind::Quit));
+}
+
+}  // namespace device

@@ -1,0 +1,390 @@
+// The bar's window: painting, taps and the set-tooltips message.
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "platform/api/gdi.h"
+#include "platform/kernel/DeviceOptions.h"
+#include "platform/shell/InputPanel.h"
+#include "platform/shell/MenuBar.h"
+#include "platform/shell/ShellMetrics.h"
+#include "platform/shell/ShellWindows.h"
+#include "platform/user/InputRouting.h"
+#include "platform/user/SystemClasses.h"
+#include "platform/user/menus/PopupTracking.h"
+
+namespace device {
+
+namespace {
+
+constexpr WCHAR ClassName[] = u"QpMenuBar";
+constexpr WCHAR ToolTipClass[] = u"QpToolTip";
+
+std::map<HWND, std::unique_ptr<MenuBarState>>& Bars() {
+    static std::map<HWND, std::unique_ptr<MenuBarState>> bars;
+    return bars;
+}
+
+// Creation order, so the frontmost bar is the newest.
+std::vector<HWND>& Order() {
+    static std::vector<HWND> order;
+    return order;
+}
+
+bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
+int ButtonAt(const MenuBarState& bar, POINT p) {
+    for (std::size_t i = 0; i < bar.buttons.size(); ++i) {
+        if (Inside(bar.buttons[i].rect, p)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+POINT PointOf(LPARAM lParam) { return POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))}; }
+
+RECT ScreenRectOf(const MenuBarState& bar, const RECT& local) {
+    POINT topLeft{local.left, local.top};
+    ClientToScreen(bar.window, &topLeft);
+    return RECT{topLeft.x, topLeft.y, topLeft.x + (local.right - local.left), topLeft.y + (local.bottom - local.top)};
+}
+
+HMENU PopupOf(const MenuBarState& bar, int index) {
+    const MenuBarButtonState& button = bar.buttons[index];
+    if (!(button.style & ButtonStyleDropDown) || button.popupIndex < 0) return nullptr;
+    return GetSubMenu(bar.menu, button.popupIndex);
+}
+
+void PaintToolTip(HWND window) {
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(window, &paint);
+    RECT client{};
+    GetClientRect(window, &client);
+    FillRect(dc, &client, GetSysColorBrush(COLOR_INFOBK));
+    FrameRect(dc, &client, GetSysColorBrush(COLOR_WINDOWFRAME));
+    WCHAR text[128] = {};
+    GetWindowTextW(window, text, 128);
+    HGDIOBJ oldFont = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
+    DrawTextW(dc, text, -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    SelectObject(dc, oldFont);
+    EndPaint(window, &paint);
+}
+
+LRESULT ToolTipProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        PaintToolTip(window);
+        return 0;
+    }
+    if (message == WM_ERASEBKGND) return 1;
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void HideToolTip(MenuBarState& bar) {
+    bar.toolTipButton = -1;
+    if (HWND tip = std::exchange(bar.toolTip, nullptr)) DestroyWindow(tip);
+}
+
+void ShowToolTip(MenuBarState& bar, int index) {
+    if (index == bar.toolTipButton) return;
+    HideToolTip(bar);
+    if (index < 0 || bar.buttons[index].toolTip.empty()) return;
+    WNDCLASSW existing{};
+    if (!GetClassInfoW(nullptr, ToolTipClass, &existing)) {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = ToolTipProc;
+        windowClass.lpszClassName = ToolTipClass;
+        RegisterSystemClass(windowClass);
+    }
+    const std::u16string& text = bar.buttons[index].toolTip;
+    SIZE extent{ScaleForDpi(60), ScaleForDpi(13)};
+    if (HDC dc = GetDC(nullptr)) {
+        HGDIOBJ oldFont = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+        SelectObject(dc, oldFont);
+        ReleaseDC(nullptr, dc);
+    }
+    const RECT button = ScreenRectOf(bar, bar.buttons[index].rect);
+    const int width = extent.cx + ScaleForDpi(8);
+    const int height = extent.cy + ScaleForDpi(6);
+    const int x = std::clamp(static_cast<int>(button.left), 0, std::max(0, Options().screenWidth - width));
+    bar.toolTip = CreateShellWindow(ToolTipClass, RECT{x, button.top - height, x + width, button.top}, nullptr);
+    if (bar.toolTip) SetWindowTextW(bar.toolTip, text.c_str());
+    bar.toolTipButton = index;
+}
+
+void DrawInputPanelGlyph(HDC dc, const RECT& r, bool lit) {
+    const int s = ScaleForDpi(1);
+    const int cx = (r.left + r.right) / 2;
+    const int cy = (r.top + r.bottom) / 2;
+    RECT body{cx - 8 * s, cy - 5 * s, cx + 8 * s, cy + 5 * s};
+    FrameRect(dc, &body, GetSysColorBrush(lit ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT));
+    for (int row = 0; row < 2; ++row) {
+        for (int col = 0; col < 5; ++col) {
+            RECT key{body.left + (2 + 3 * col) * s, body.top + (2 + 3 * row) * s, body.left + (3 + 3 * col) * s,
+                     body.top + (3 + 3 * row) * s};
+            FillRect(dc, &key, GetSysColorBrush(lit ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT));
+        }
+    }
+    RECT space{body.left + 5 * s, body.top + 8 * s, body.right - 5 * s, body.top + 9 * s};
+    FillRect(dc, &space, GetSysColorBrush(lit ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT));
+}
+
+void DrawImage(HDC dc, const MenuBarState& bar, const MenuBarButtonState& button) {
+    BITMAP info{};
+    if (!bar.bitmap || !GetObjectW(bar.bitmap, sizeof(info), &info) || info.bmHeight <= 0) return;
+    const int side = info.bmHeight;
+    if ((button.image + 1) * side > info.bmWidth) return;
+    HDC memory = CreateCompatibleDC(dc);
+    if (!memory) return;
+    HGDIOBJ old = SelectObject(memory, bar.bitmap);
+    const int x = (button.rect.left + button.rect.right - side) / 2;
+    const int y = (button.rect.top + button.rect.bottom - side) / 2;
+    BitBlt(dc, x, y, side, side, memory, button.image * side, 0, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+}
+
+void Paint(HWND window) {
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(window, &paint);
+    RECT client{};
+    GetClientRect(window, &client);
+    FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+    RECT line{client.left, client.top, client.right, client.top + ScaleForDpi(1)};
+    FillRect(dc, &line, GetSysColorBrush(COLOR_BTNSHADOW));
+    if (MenuBarState* bar = FindMenuBar(window)) {
+        HGDIOBJ oldFont = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+        SetBkMode(dc, TRANSPARENT);
+        for (std::size_t i = 0; i < bar->buttons.size(); ++i) {
+            const MenuBarButtonState& button = bar->buttons[i];
+            const bool lit = static_cast<int>(i) == bar->pressed;
+            if (lit) FillRect(dc, &button.rect, GetSysColorBrush(COLOR_HIGHLIGHT));
+            if (button.image != MENUBAR_IMAGE_NONE) {
+                DrawImage(dc, *bar, button);
+                continue;
+            }
+            SetTextColor(dc, GetSysColor(!button.Enabled() ? COLOR_GRAYTEXT : lit ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT));
+            RECT text = button.rect;
+            DrawTextW(dc, button.caption.c_str(), static_cast<int>(button.caption.size()), &text,
+                      DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        }
+        const bool panelUp = IsInputPanelShown();
+        if (panelUp) FillRect(dc, &bar->inputPanelButton, GetSysColorBrush(COLOR_HIGHLIGHT));
+        DrawInputPanelGlyph(dc, bar->inputPanelButton, panelUp);
+        SelectObject(dc, oldFont);
+    }
+    EndPaint(window, &paint);
+}
+
+void SendCommand(const MenuBarState& bar, UINT command) {
+    if (IsWindow(bar.owner)) PostMessageW(bar.owner, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(command), 0), 0);
+}
+
+// The drop-down buttons in order, for Left/Right between popups.
+int NeighbourDropDown(const MenuBarState& bar, int from, int step) {
+    const int count = static_cast<int>(bar.buttons.size());
+    for (int i = 1; i < count; ++i) {
+        const int index = ((from + step * i) % count + count) % count;
+        if (bar.buttons[index].Enabled() && PopupOf(bar, index)) return index;
+    }
+    return from;
+}
+
+LRESULT OnSetToolTips(MenuBarState& bar, WPARAM count, LPARAM lParam) {
+    const auto* texts = reinterpret_cast<const LPCWSTR*>(lParam);
+    if (!texts && count > 0) return FALSE;
+    for (std::size_t i = 0; i < bar.buttons.size(); ++i) {
+        bar.buttons[i].toolTip = i < count && texts[i] ? std::u16string(texts[i]) : std::u16string();
+    }
+    HideToolTip(bar);
+    return TRUE;
+}
+
+LRESULT OnStylus(MenuBarState& bar, UINT message, WPARAM wParam, LPARAM lParam) {
+    const POINT p = PointOf(lParam);
+    const int index = ButtonAt(bar, p);
+    switch (message) {
+        case WM_LBUTTONDOWN:
+            if (Inside(bar.inputPanelButton, p)) {
+                HideToolTip(bar);
+                ToggleInputPanel();
+                InvalidateRect(bar.window, nullptr, FALSE);
+                return 0;
+            }
+            if (index < 0 || !bar.buttons[index].Enabled()) return 0;
+            if (PopupOf(bar, index)) {
+                HideToolTip(bar);
+                PressMenuBarButton(bar, index);
+                return 0;
+            }
+            // A command button acts when lifted; held down, it shows its tooltip.
+            bar.pressed = index;
+            ShowToolTip(bar, index);
+            InvalidateRect(bar.window, nullptr, FALSE);
+            return 0;
+        case WM_LBUTTONUP: {
+            const int pressed = std::exchange(bar.pressed, -1);
+            HideToolTip(bar);
+            InvalidateRect(bar.window, nullptr, FALSE);
+            if (pressed >= 0 && pressed == index) SendCommand(bar, bar.buttons[index].command);
+            return 0;
+        }
+        case WM_MOUSEMOVE:
+            // Hovering (no button held) in the window host, or sliding while held.
+            if (!(wParam & MK_LBUTTON) || bar.pressed >= 0) ShowToolTip(bar, index);
+            return 0;
+        default: return 0;
+    }
+}
+
+std::unique_ptr<MenuBarState>& Pending() {
+    static std::unique_ptr<MenuBarState> pending;
+    return pending;
+}
+
+void Release(MenuBarState& bar) {
+    HideToolTip(bar);
+    if (bar.menu) DestroyMenu(bar.menu);
+    if (bar.bitmap) DeleteObject(bar.bitmap);
+}
+
+void Forget(HWND window) {
+    auto it = Bars().find(window);
+    if (it == Bars().end()) return;
+    std::unique_ptr<MenuBarState> bar = std::move(it->second);
+    Bars().erase(it);
+    Order().erase(std::remove(Order().begin(), Order().end(), window), Order().end());
+    Release(*bar);
+}
+
+LRESULT BarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CREATE) {
+        if (!Pending()) return -1;
+        Pending()->window = window;
+        Bars()[window] = std::move(Pending());
+        Order().push_back(window);
+        return 0;
+    }
+    MenuBarState* bar = FindMenuBar(window);
+    switch (message) {
+        case WM_PAINT: Paint(window); return 0;
+        case WM_ERASEBKGND: return 1;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_MOUSEMOVE:
+            return bar ? OnStylus(*bar, message, wParam, lParam) : 0;
+        case TB_SETTOOLTIPS: return bar ? OnSetToolTips(*bar, wParam, lParam) : FALSE;
+        case WM_SETTINGCHANGE:
+            InvalidateRect(window, nullptr, FALSE);
+            return 0;
+        case WM_DESTROY:
+            Forget(window);
+            return 0;
+        default: return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+std::vector<MenuBarState*> MenuBars() {
+    std::vector<MenuBarState*> out;
+    for (HWND window : Order()) {
+        if (MenuBarState* bar = FindMenuBar(window)) out.push_back(bar);
+    }
+    return out;
+}
+
+MenuBarState* FindMenuBar(HWND window) {
+    auto it = Bars().find(window);
+    return it == Bars().end() ? nullptr : it->second.get();
+}
+
+namespace {
+
+LPCWSTR MenuBarClassName() {
+    WNDCLASSW existing{};
+    if (!GetClassInfoW(nullptr, ClassName, &existing)) {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = BarProc;
+        windowClass.lpszClassName = ClassName;
+        RegisterSystemClass(windowClass);
+    }
+    return ClassName;
+}
+
+}  // namespace
+
+HWND CreateMenuBarWindow(std::unique_ptr<MenuBarState> bar) {
+    Pending() = std::move(bar);
+    HWND window = CreateShellWindow(MenuBarClassName(), MenuBarRect(), nullptr);
+    if (std::unique_ptr<MenuBarState> unclaimed = std::move(Pending())) Release(*unclaimed);
+    return window;
+}
+
+void PressMenuBarButton(MenuBarState& start, int index) {
+    const HWND window = start.window;
+    while (index >= 0) {
+        MenuBarState* bar = FindMenuBar(window);
+        if (!bar || index >= static_cast<int>(bar->buttons.size())) return;
+        HMENU popup = PopupOf(*bar, index);
+        if (!popup) {
+            SendCommand(*bar, bar->buttons[index].command);
+            return;
+        }
+        bar->pressed = index;
+        InvalidateRect(window, nullptr, FALSE);
+        const RECT button = ScreenRectOf(*bar, bar->buttons[index].rect);
+        TrackRequest request;
+        request.menu = popup;
+        request.owner = bar->owner;
+        request.at = POINT{button.left, button.top};
+        request.flags = TPM_LEFTALIGN | TPM_BOTTOMALIGN;
+        request.exclude = button;
+        request.sideExit = SideExit::Allowed;
+        const TrackResult result = TrackMenu(request);
+        // The owner may have destroyed the bar while the popup was open.
+        bar = FindMenuBar(window);
+        if (!bar) return;
+        bar->pressed = -1;
+        InvalidateRect(window, nullptr, FALSE);
+        const int current = index;
+        index = -1;
+        switch (result.end) {
+            case TrackEnd::Chosen: SendCommand(*bar, result.command); break;
+            case TrackEnd::MovedLeft: index = NeighbourDropDown(*bar, current, -1); break;
+            case TrackEnd::MovedRight: index = NeighbourDropDown(*bar, current, 1); break;
+            case TrackEnd::TappedAway: {
+                // A tap on another drop-down button goes straight to its popup; on the same one it closes.
+                RECT frame{};
+                GetWindowRect(window, &frame);
+                POINT local{result.tapPoint.x - frame.left, result.tapPoint.y - frame.top};
+                const int tapped = ButtonAt(*bar, local);
+                if (tapped >= 0 && tapped != current && bar->buttons[tapped].Enabled() && PopupOf(*bar, tapped)) {
+                    index = tapped;
+                }
+                break;
+            }
+            case TrackEnd::Cancelled: break;
+        }
+        if (index == current) return;
+    }
+}
+
+void TidyMenuBars() {
+    const POINT stylus = LastStylusPoint();
+    for (MenuBarState* bar : MenuBars()) {
+        if (!IsWindow(bar->owner)) {
+            DestroyWindow(bar->window);
+            continue;
+        }
+        if (bar->toolTip && bar->pressed < 0) {
+            RECT frame{};
+            GetWindowRect(bar->window, &frame);
+            if (!Inside(frame, stylus)) HideToolTip(*bar);
+        }
+    }
+}
+
+}  // namespace device

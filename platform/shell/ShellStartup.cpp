@@ -1,0 +1,43 @@
+#include "platform/shell/ShellStartup.h"
+
+#include "platform/shell/DoneButton.h"
+#include "platform/shell/InputPanel.h"
+#include "platform/shell/MenuBar.h"
+#include "platform/shell/NavigationBar.h"
+#include "platform/shell/instance/RemoteWindows.h"
+#include "platform/user/IdleHooks.h"
+#include "platform/user/InputRouting.h"
+
+namespace device {
+
+namespace {
+
+void OnInputPanelEvent(const RawEvent& event) {
+    switch (event.key) {
+        case InputPanelRaiseKey: SetInputPanel(true); break;
+        case InputPanelLowerKey: SetInputPanel(false); break;
+        default: ToggleInputPanel(); break;
+    }
+}
+
+}  // namespace
+
+void StartShell() {
+    SetRawEventHandler(RawEventKind::InputPanelToggle, OnInputPanelEvent);
+    CreateNavigationBar();
+    AddIdleHook([] {
+        TidyMenuBars();
+        RefreshNavigationBar();
+        ServeInstanceRequests();
+    });
+}
+
+void ResetShell() {
+    ResetInputPanel();
+    ResetDoneButtons();
+    SetMenuBarCreationFault(false);
+    for (MenuBarState* bar : MenuBars()) DestroyWindow(bar->window);
+    if (HWND navigation = NavigationBarWindow()) DestroyWindow(navigation);
+}
+
+}  // namespace device

@@ -1,0 +1,20 @@
+// Bringing the shell up with the device and taking it down again.
+#pragma once
+
+#include "platform/host/Host.h"
+
+namespace device {
+
+// The key field of an InputPanelToggle raw event: which way the panel goes.
+constexpr WORD InputPanelToggleKey = 0;  // up when down, down when up
+constexpr WORD InputPanelRaiseKey = 1;
+constexpr WORD InputPanelLowerKey = 2;
+
+// Shows the navigation bar, takes the input-panel raw events, and does the shell's idle work
+// (menu-bar tidying, the navigation bar's title, the instance channel). Call once the host is set.
+void StartShell();
+
+// Closes the shell's windows and forgets its state (device shutdown, tests).
+void ResetShell();
+
+}  // namespace device
