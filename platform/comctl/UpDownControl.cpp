@@ -157,7 +157,7 @@ void DrawArrowButton(HDC dc, const RECT& box, bool up, bool pressed, bool enable
     FrameRect(dc, &box, GetSysColorBrush(COLOR_BTNSHADOW));
     const int cx = (box.left + box.right) / 2;
     const int cy = (box.top + box.bottom) / 2;
-    const int half = std::max(1, std::min<int>(box.right - box.left, box.bottom - box.top) / 4);
+    const int half = std::max(2, std::min<int>(box.right - box.left, box.bottom - box.top) / 3);
     HBRUSH ink = GetSysColorBrush(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
     for (int row = 0; row < half; ++row) {
         const int y = up ? cy - half / 2 + row : cy + half / 2 - row;

@@ -39,7 +39,7 @@ std::vector<std::vector<KeySpec>> Specs() {
     rows[4].push_back(Char(u'/', u'?'));
     rows[4].push_back(Char(u'=', u'+'));
     rows[4].push_back(Char(u'"', u'\''));
-    rows[4].push_back({PanelKeyKind::Character, u' ', u' ', 0, u"", 4});
+    rows[4].push_back({PanelKeyKind::Character, u' ', u' ', 0, nullptr, 4});
     rows[4].push_back({PanelKeyKind::VirtualKey, 0, 0, VK_RETURN, u"\u21B5", 3});
     return rows;
 }

@@ -4,8 +4,9 @@
 // key goes to whichever window has the focus by then (a dialog opened by the previous key, say):
 //   KeyDown, KeyUp   WM_KEYDOWN/WM_KEYUP (WM_SYSKEYDOWN/UP while Alt is down without Ctrl) to the focus
 //                    window, else the active window. A KeyDown's `ch` is the character the key types,
-//                    0 for none; TranslateMessage makes the WM_CHAR from it (keys such as Enter, Tab,
-//                    Backspace and Ctrl+letter type their control character even with ch 0). A key
+//                    0 for none; TranslateMessage makes the WM_CHAR from it. Enter, Tab, Backspace and
+//                    Esc type their control character even with ch 0; while Ctrl is down a letter
+//                    types its control character and any other key nothing, whatever ch says. A key
 //                    that types must not also be sent as a Char event.
 //   Char             WM_CHAR to the focus window: text that comes without a key (typed text, the
 //                    input panel).

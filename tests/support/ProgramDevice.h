@@ -122,6 +122,12 @@ public:
         if (!started) {
             device::SetCurrentHost(std::make_unique<QuietHost>());
             device::RegisterSystemClasses();
+            // What the entry point sets up before any window: the spin class and the shell's controls.
+            INITCOMMONCONTROLSEX controls{};
+            controls.dwSize = sizeof(controls);
+            controls.dwICC = ICC_UPDOWN_CLASS;
+            InitCommonControlsEx(&controls);
+            SHInitExtraControls();
             started = true;
         }
         instance = RegisterResourceModule(ProgramResourceData());

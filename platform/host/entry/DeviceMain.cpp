@@ -5,7 +5,6 @@
 #include <fstream>
 #include <iostream>
 
-#include "platform/api/entry.h"
 #include "platform/api/messages.h"
 #include "platform/api/resources.h"
 #include "platform/host/Version.h"
@@ -13,6 +12,7 @@
 #include "platform/host/headless/HeadlessHost.h"
 #include "platform/host/script/ScriptRunner.h"
 #include "platform/host/sdl/SdlHost.h"
+#include "platform/shell/ShellStartup.h"
 #include "platform/user/SystemClasses.h"
 
 namespace device {
@@ -37,7 +37,7 @@ std::unique_ptr<std::istream> OpenScript(const std::string& path, std::string& e
 
 }  // namespace
 
-int DeviceMain(int argc, char** argv) {
+int DeviceMain(int argc, char** argv, ProgramEntry entry, const ResourceModuleData& resources) {
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     DeviceArguments parsed = ParseDeviceArguments(arguments);
     switch (parsed.action) {
@@ -78,11 +78,13 @@ int DeviceMain(int argc, char** argv) {
     }
 
     RegisterSystemClasses();
-    HINSTANCE instance = RegisterResourceModule(ProgramResourceData());
+    StartShell();
+    HINSTANCE instance = RegisterResourceModule(resources);
     std::u16string commandLine = parsed.programCommandLine;
-    const int result = ProgramMain(instance, nullptr, commandLine.data(), SW_SHOWNORMAL);
+    const int result = entry(instance, nullptr, commandLine.data(), SW_SHOWNORMAL);
     const bool scriptFailed = runner && runner->Failed();
     std::cout.flush();
+    ResetShell();
     SetCurrentHost(nullptr);
     return scriptFailed ? ExitScriptFailed : result;
 }

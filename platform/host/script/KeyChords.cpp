@@ -69,6 +69,10 @@ std::optional<KeyChord> ParseKeyChord(std::string_view text, std::string& error)
     std::string lowered(text);
     for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     std::string_view rest = lowered;
+    if (rest.empty() || rest.back() == '+') {
+        error = "no key in '" + std::string(text) + "'";
+        return std::nullopt;
+    }
     while (true) {
         const std::size_t plus = rest.find('+');
         if (plus == std::string_view::npos) break;
@@ -84,10 +88,6 @@ std::optional<KeyChord> ParseKeyChord(std::string_view text, std::string& error)
             return std::nullopt;
         }
         rest.remove_prefix(plus + 1);
-    }
-    if (rest.empty()) {
-        error = "no key in '" + std::string(text) + "'";
-        return std::nullopt;
     }
     const std::optional<WORD> key = KeyByName(rest);
     if (!key) {

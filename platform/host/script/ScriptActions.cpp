@@ -4,9 +4,11 @@
 #include "platform/api/shell.h"
 #include "platform/api/user.h"
 #include "platform/host/script/ScriptQueries.h"
-#include "platform/host/script/ScriptTargets.h"
 #include "platform/kernel/DeviceOptions.h"
 #include "platform/kernel/Utf8Codec.h"
+#include "platform/shell/DoneButton.h"
+#include "platform/shell/MenuBarQuery.h"
+#include "platform/shell/ShellStartup.h"
 #include "platform/user/menus/PopupQuery.h"
 
 namespace device {
@@ -64,21 +66,14 @@ std::u16string ShownCaption(const std::u16string& caption) {
     return shown;
 }
 
-bool CaptionMatches(const std::u16string& caption, const std::u16string& wanted) {
-    return caption == wanted || ShownCaption(caption) == wanted;
-}
-
 std::optional<std::string> TapMenuBarButton(const std::u16string& caption, std::vector<RawEvent>& events) {
-    const std::vector<MenuBarButtonTarget> buttons = MenuBarButtonTargets();
-    if (buttons.empty()) return std::string("no menu bar is showing");
-    for (const MenuBarButtonTarget& button : buttons) {
-        if (CaptionMatches(button.caption, caption) || (!button.tooltip.empty() && button.tooltip == caption)) {
-            const POINT at = CentreOf(button.screenRect);
-            AppendTap(events, at.x, at.y);
-            return std::nullopt;
-        }
-    }
-    return "no menu-bar button '" + Utf8(caption) + "'";
+    if (MenuBarButtons().empty()) return std::string("no menu bar is showing");
+    const std::optional<MenuBarButtonInfo> button = FindMenuBarButton(caption);
+    if (!button) return "no menu-bar button '" + Utf8(caption) + "'";
+    if (!button->enabled) return "menu-bar button '" + Utf8(caption) + "' is disabled";
+    const POINT at = CentreOf(button->screenRect);
+    AppendTap(events, at.x, at.y);
+    return std::nullopt;
 }
 
 std::optional<std::string> TapPopupItem(const std::u16string& caption, std::vector<RawEvent>& events) {
@@ -135,12 +130,11 @@ std::vector<ScriptStep> ClickSteps(int id) {
 
 std::vector<ScriptStep> DoneSteps() {
     return {[](std::vector<RawEvent>& events) -> std::optional<std::string> {
-        std::string error;
-        HWND window = Foreground(error);
-        if (!window) return std::string("no dialog is open");
-        const std::optional<RECT> button = DoneButtonTarget(window);
-        if (!button) return std::string("no dialog with a Done button is open");
-        const POINT at = CentreOf(*button);
+        // The Done button shows only while the window it closes is in front.
+        if (!DoneButtonTarget()) return std::string("no dialog with a Done button is open");
+        const RECT button = DoneButtonRect();
+        if (button.right <= button.left || button.bottom <= button.top) return std::string("the Done button is not shown");
+        const POINT at = CentreOf(button);
         AppendTap(events, at.x, at.y);
         return std::nullopt;
     }};
@@ -234,7 +228,10 @@ std::vector<ScriptStep> SipSteps(bool raise) {
         [raise](std::vector<RawEvent>& events) -> std::optional<std::string> {
             bool shown = false;
             if (!InputPanelShown(shown)) return std::string("there is no input panel");
-            if (shown != raise) events.push_back(Event(RawEventKind::InputPanelToggle));
+            if (shown == raise) return std::nullopt;
+            RawEvent toggle = Event(RawEventKind::InputPanelToggle);
+            toggle.key = raise ? InputPanelRaiseKey : InputPanelLowerKey;
+            events.push_back(toggle);
             return std::nullopt;
         },
         [raise, want](std::vector<RawEvent>&) -> std::optional<std::string> {

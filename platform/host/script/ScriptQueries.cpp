@@ -7,6 +7,8 @@
 #include "platform/host/script/ScriptText.h"
 #include "platform/kernel/Utf8Codec.h"
 #include "platform/shell/LaunchRecord.h"
+#include "platform/user/menus/PopupQuery.h"
+#include "platform/user/menus/PopupState.h"
 
 namespace device {
 
@@ -23,6 +25,32 @@ std::vector<HWND> TopLevelWindows() {
     return windows;
 }
 
+std::string RectText(const RECT& rect) {
+    return std::to_string(rect.left) + "," + std::to_string(rect.top) + "," + std::to_string(rect.right) + "," +
+           std::to_string(rect.bottom);
+}
+
+bool Contains(const RECT& rect, const RECT& inner) {
+    const LONG x = (inner.left + inner.right) / 2;
+    const LONG y = (inner.top + inner.bottom) / 2;
+    return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+}
+
+// A popup menu draws its items itself; they are listed under it as if they were its children.
+void DumpPopupItems(const RECT& popup, int depth, std::string& out) {
+    for (const PopupItemInfo& item : OpenPopupItems()) {
+        if (item.separator || !Contains(popup, item.screenRect)) continue;
+        out.append(static_cast<std::size_t>(depth) * 2, ' ');
+        out += "MENUITEM id=" + std::to_string(item.command) + " \"" + EscapeForPrint(item.caption, '"') + "\" " +
+               RectText(item.screenRect) + " visible";
+        if (item.grayed) out += " grayed";
+        if (item.checked) out += " checked";
+        if (item.submenu) out += " submenu";
+        if (item.selected) out += " selected";
+        out += '\n';
+    }
+}
+
 void DumpWindow(HWND window, int depth, std::string& out) {
     RECT rect{};
     GetWindowRect(window, &rect);
@@ -31,12 +59,14 @@ void DumpWindow(HWND window, int depth, std::string& out) {
     out += EscapeForPrint(ClassNameOf(window));
     out += " id=" + std::to_string(GetParent(window) ? GetDlgCtrlID(window) : 0);
     out += " \"" + EscapeForPrint(WindowTextOf(window), '"') + "\" ";
-    out += std::to_string(rect.left) + "," + std::to_string(rect.top) + "," + std::to_string(rect.right) + "," +
-           std::to_string(rect.bottom);
+    out += RectText(rect);
     out += visible ? " visible" : " hidden";
     if (GetFocus() == window) out += " focus";
     out += '\n';
-    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (ClassNameOf(window) == PopupClassName()) DumpPopupItems(rect, depth + 1, out);
+    // Children in the order they were made (bottom of the z-order first), as a template lists them.
+    HWND top = GetWindow(window, GW_CHILD);
+    for (HWND child = top ? GetWindow(top, GW_HWNDLAST) : nullptr; child; child = GetWindow(child, GW_HWNDPREV)) {
         DumpWindow(child, depth + 1, out);
     }
 }

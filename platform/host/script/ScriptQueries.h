@@ -11,7 +11,8 @@ namespace device {
 // The document control's id in the program's main window.
 constexpr int DocumentControlId = 101;
 
-// Every top-level window (front to back) and its children, one line each, two spaces a level:
+// Every top-level window (front to back) and its children (in the order they were made), one line
+// each, two spaces a level:
 // CLASS id=N "TEXT" L,T,R,B visible|hidden [focus]
 std::string DumpWindows();
 

@@ -121,7 +121,8 @@ void Drop(HWND combo, ComboState& state) {
     const RECT drop = DropRect(combo, state);
     SetWindowPos(state.list, HWND_TOP, drop.left, drop.top, drop.right - drop.left, drop.bottom - drop.top,
                  SWP_SHOWWINDOW | SWP_NOACTIVATE);
-    if (state.currentAtDrop >= 0) ToList(state, LB_SETCURSEL, static_cast<WPARAM>(state.currentAtDrop));
+    // The current item opens at the top of the list where it can, as the platform shows it.
+    if (state.currentAtDrop >= 0) ToList(state, LB_SETTOPINDEX, static_cast<WPARAM>(state.currentAtDrop));
     state.dropped = true;
     SetCapture(state.list);
     Redraw(combo);

@@ -5,6 +5,16 @@ namespace device {
 
 namespace {
 
+// The dialog's own control that holds `window` (a combo box for the edit field inside it, say).
+HWND ControlOf(HWND dialog, HWND window) {
+    while (window && window != dialog) {
+        HWND parent = GetParent(window);
+        if (parent == dialog) return window;
+        window = parent;
+    }
+    return nullptr;
+}
+
 bool ShiftDown() { return (GetKeyState(VK_SHIFT) & 0x8000) != 0; }
 
 LRESULT CodeOf(HWND control, MSG* msg) {
@@ -19,13 +29,14 @@ void PressButton(HWND dialog, int id) {
 }
 
 int EnterTarget(HWND dialog, HWND focus, LRESULT code) {
-    if (focus && (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) return GetDlgCtrlID(focus);
+    if (focus && (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) return GetDlgCtrlID(ControlOf(dialog, focus));
     const LRESULT defaultId = SendMessageW(dialog, DM_GETDEFID, 0, 0);
     return HIWORD(static_cast<WPARAM>(defaultId)) == DC_HASDEFID ? LOWORD(static_cast<WPARAM>(defaultId)) : IDOK;
 }
 
 void MoveInGroup(HWND dialog, HWND focus, bool backwards) {
-    if (!focus || GetParent(focus) != dialog) return;
+    focus = ControlOf(dialog, focus);
+    if (!focus) return;
     HWND next = GetNextDlgGroupItem(dialog, focus, backwards ? TRUE : FALSE);
     if (!next || next == focus) return;
     FocusDialogControl(next);
@@ -44,7 +55,7 @@ bool HandleKey(HWND dialog, MSG* msg) {
     switch (msg->wParam) {
         case VK_TAB: {
             if (code & DLGC_WANTTAB) return false;
-            HWND from = focus == dialog ? nullptr : focus;
+            HWND from = ControlOf(dialog, focus);
             HWND next = GetNextDlgTabItem(dialog, from, ShiftDown() ? TRUE : FALSE);
             if (next) FocusDialogControl(next);
             return true;

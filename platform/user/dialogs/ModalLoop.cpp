@@ -32,7 +32,9 @@ INT_PTR RunModalDialog(HWND dialog, HWND ownerToEnable) {
     }
     MSG msg{};
     while (!Ended(dialog)) {
-        if (!GetMessageW(&msg, nullptr, 0, 0)) {
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == -1) break;
+        if (!got) {
             PostQuitMessage(static_cast<int>(msg.wParam));
             break;
         }

@@ -2,6 +2,8 @@
 // stylus, the capture.
 #include "WindowTestSupport.h"
 
+#include "platform/user/InputRouting.h"
+
 namespace test {
 namespace {
 
@@ -182,6 +184,16 @@ TEST_F(FocusCaptureTest, ATapActivatesAnInactiveWindowFirstAndADisabledOneGetsNo
     spy.record.clear();
     Deliver({Stylus(RawEventKind::StylusDown, 110, 10), Stylus(RawEventKind::StylusUp, 110, 10)});
     EXPECT_TRUE(Touches().empty());
+}
+
+TEST_F(FocusCaptureTest, RawEventsThatAreNotInputForAWindowGoWhereTheyBelong) {
+    int toggles = 0;
+    device::SetRawEventHandler(RawEventKind::InputPanelToggle, [&](const device::RawEvent&) { ++toggles; });
+    host->batches.push_back({Raw(RawEventKind::InputPanelToggle), Raw(RawEventKind::Quit)});
+    EXPECT_EQ(RunLoop(), 0);  // the host going away ends the loop with 0
+    EXPECT_EQ(toggles, 1);
+    EXPECT_TRUE(IsWindow(main));  // nothing was closed
+    device::SetRawEventHandler(RawEventKind::InputPanelToggle, nullptr);
 }
 
 }  // namespace

@@ -122,3 +122,62 @@ TEST_F(DialogKeyboardTest, MessagesForOtherWindowsAreNotTheDialogs) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int First = 20, Container = 21, Inner = 22, Last = 23;
+
+INT_PTR FocusLastProc(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
+    if (message != WM_INITDIALOG) return FALSE;
+    // Places the focus itself and says so by returning FALSE.
+    if (lParam) SetFocus(GetDlgItem(dialog, Last));
+    return lParam ? FALSE : TRUE;
+}
+
+class DialogFocusTest : public test::DialogTest {
+protected:
+    HWND Open(bool procPlacesFocus) {
+        test::TemplateBuilder builder(WS_POPUP | WS_VISIBLE, 150, 60);
+        builder.Item(test::ButtonAtom, u"First", First, Child | WS_TABSTOP, 2, 2, 40, 12)
+            .NamedItem(u"DialogTestOwner", u"", Container, Child | WS_TABSTOP, 2, 16, 80, 20)
+            .Item(test::ButtonAtom, u"Last", Last, Child | WS_TABSTOP, 2, 40, 40, 12);
+        HWND dialog = CreateDialogIndirectParamW(nullptr, builder.Data(), owner, FocusLastProc, procPlacesFocus);
+        CreateWindowExW(0, u"BUTTON", u"Inner", Child | WS_TABSTOP, 0, 0, 30, 10, GetDlgItem(dialog, Container),
+                        HandleFromValue<HMENU>(Inner), nullptr, nullptr);
+        return dialog;
+    }
+};
+
+TEST_F(DialogFocusTest, InitialFocusIsTheFirstStopOrWhereTheProcedurePutIt) {
+    HWND dialog = Open(false);
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, First));
+    DestroyWindow(dialog);
+    dialog = Open(true);
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, Last));
+}
+
+TEST_F(DialogFocusTest, FocusReturnsWhenTheDialogIsActivatedAgain) {
+    HWND dialog = Open(false);
+    SetFocus(GetDlgItem(dialog, Last));
+    SetActiveWindow(owner);
+    EXPECT_NE(GetFocus(), GetDlgItem(dialog, Last));
+    SetActiveWindow(dialog);
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, Last));
+}
+
+TEST_F(DialogFocusTest, TabFromInsideAControlMovesOnFromThatControl) {
+    const std::pair<bool, int> cases[] = {{false, Last}, {true, First}};
+    for (const auto& [shift, expected] : cases) {
+        HWND dialog = Open(false);
+        SetFocus(GetDlgItem(GetDlgItem(dialog, Container), Inner));
+        if (shift) Deliver(device::RawEventKind::KeyDown, VK_SHIFT);
+        Deliver(device::RawEventKind::KeyDown, VK_TAB);
+        Deliver(device::RawEventKind::KeyUp, VK_TAB);
+        if (shift) Deliver(device::RawEventKind::KeyUp, VK_SHIFT);
+        Pump(dialog);
+        EXPECT_EQ(GetFocus(), GetDlgItem(dialog, expected)) << shift;
+        DestroyWindow(dialog);
+    }
+}
+
+}  // namespace

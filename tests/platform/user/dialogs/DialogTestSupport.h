@@ -137,13 +137,8 @@ constexpr DWORD Child = WS_CHILD | WS_VISIBLE;
 class DialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static IdleHost* host = nullptr;
-        if (!host) {
-            auto created = std::make_unique<IdleHost>();
-            host = created.get();
-            device::SetCurrentHost(std::move(created));
-        }
-        host->waits = 0;
+        // A fresh host each time: other tests of the same binary install hosts of their own.
+        device::SetCurrentHost(std::make_unique<IdleHost>());
         device::ResetWindowSystem();
         device::ClearIdleHooks();
         device::RegisterSystemClasses();

@@ -95,11 +95,10 @@ TEST_F(PopupTrackingTest, OwnerHearsOfEachLevelBeforeItOpens) {
     std::vector<std::pair<WPARAM, LPARAM>> expected{{HandleValue(menu), 0}, {HandleValue(submenu), 3}};
     EXPECT_EQ(popups, expected);
 
-    spy.record.clear();
     Then([] { return Keys({VK_ESCAPE}); });
     Track(TPM_NONOTIFY);
-    EXPECT_TRUE(spy.MessagesOf("owner").empty() ||
-                std::count(spy.MessagesOf("owner").begin(), spy.MessagesOf("owner").end(), WM_INITMENUPOPUP) == 0);
+    const auto messages = spy.MessagesOf("owner");
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), WM_INITMENUPOPUP), 0);
 }
 
 TEST_F(PopupTrackingTest, ReturnCommandGivesTheIdAndSendsNothing) {

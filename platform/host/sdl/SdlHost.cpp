@@ -1,0 +1,211 @@
+#include "platform/host/sdl/SdlHost.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/host/sdl/SdlKeys.h"
+#include "platform/kernel/DeviceOptions.h"
+#include "platform/kernel/Utf8Codec.h"
+
+namespace device {
+
+namespace {
+
+constexpr int WheelStep = 120;
+// Room left for the desktop's panels and the window frame when choosing the zoom.
+constexpr double UsableShare = 0.9;
+
+bool HasDisplay() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && *driver) return true;
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+// The largest zoom that fits the usable desktop, but no more than the desktop's own scale.
+int ChooseZoom(int width, int height) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return 1;
+    const int fit = std::max(1, static_cast<int>(std::min(usable.w * UsableShare / width, usable.h * UsableShare / height)));
+    float dpi = 0;
+    int desktopScale = 1;
+    if (SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) == 0 && dpi > 0) {
+        desktopScale = std::max(1, static_cast<int>(std::lround(dpi / 96.0f)));
+    }
+    return std::clamp(desktopScale, 1, fit);
+}
+
+RawEvent Event(RawEventKind kind) {
+    RawEvent event;
+    event.kind = kind;
+    return event;
+}
+
+class SdlHost : public Host {
+public:
+    SdlHost(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture, ScriptedInput script)
+        : window(window), renderer(renderer), texture(texture), script(std::move(script)) {
+        SDL_StartTextInput();
+    }
+    ~SdlHost() override {
+        SDL_StopTextInput();
+        SDL_DestroyTexture(texture);
+        SDL_DestroyRenderer(renderer);
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+    SdlHost(const SdlHost&) = delete;
+    SdlHost& operator=(const SdlHost&) = delete;
+
+    void WaitForEvents(int timeoutMs, std::vector<RawEvent>& events) override {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) Translate(event, events);
+        if (!events.empty()) return;
+        if (script) {
+            script(timeoutMs, events);
+            return;
+        }
+        if (SDL_WaitEventTimeout(&event, timeoutMs < 0 ? -1 : timeoutMs)) {
+            Translate(event, events);
+            while (SDL_PollEvent(&event)) Translate(event, events);
+        }
+    }
+
+    void Present(const Framebuffer& screen) override {
+        if (screen.width <= 0 || screen.height <= 0) return;
+        SDL_UpdateTexture(texture, nullptr, screen.pixels.data(), screen.width * static_cast<int>(sizeof(std::uint32_t)));
+        Render();
+    }
+
+    std::u16string ClipboardText() override {
+        char* text = SDL_GetClipboardText();
+        if (!text) return {};
+        std::u16string wide = DecodeUtf8(text);
+        SDL_free(text);
+        return wide;
+    }
+
+    void SetClipboardText(const std::u16string& text) override {
+        std::string bytes;
+        EncodeUtf8(text, bytes);
+        SDL_SetClipboardText(bytes.c_str());
+    }
+
+    void Raise() override { SDL_RaiseWindow(window); }
+    bool IsHeadless() const override { return false; }
+
+private:
+    void Render() {
+        SDL_RenderClear(renderer);
+        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+        SDL_RenderPresent(renderer);
+    }
+
+    void Key(RawEventKind kind, const SDL_KeyboardEvent& key, std::vector<RawEvent>& events) {
+        const WORD code = VirtualKeyFromSdl(key.keysym.sym);
+        if (code == 0) return;
+        RawEvent event = Event(kind);
+        event.key = code;  // what it types comes as text input, so that input methods work
+        events.push_back(event);
+    }
+
+    void Text(const char* utf8, std::vector<RawEvent>& events) {
+        for (char16_t unit : DecodeUtf8(std::string_view(utf8, std::strlen(utf8)))) {
+            RawEvent event = Event(RawEventKind::Char);
+            event.ch = unit;
+            events.push_back(event);
+        }
+    }
+
+    void Stylus(RawEventKind kind, int x, int y, std::vector<RawEvent>& events) {
+        RawEvent event = Event(kind);
+        event.x = x;
+        event.y = y;
+        events.push_back(event);
+    }
+
+    void Translate(const SDL_Event& event, std::vector<RawEvent>& events) {
+        switch (event.type) {
+            case SDL_KEYDOWN: Key(RawEventKind::KeyDown, event.key, events); break;
+            case SDL_KEYUP: Key(RawEventKind::KeyUp, event.key, events); break;
+            case SDL_TEXTINPUT: Text(event.text.text, events); break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.button == SDL_BUTTON_LEFT) {
+                    stylusDown = true;
+                    Stylus(RawEventKind::StylusDown, event.button.x, event.button.y, events);
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.button == SDL_BUTTON_LEFT && stylusDown) {
+                    stylusDown = false;
+                    Stylus(RawEventKind::StylusUp, event.button.x, event.button.y, events);
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                // A stylus only moves while it touches the screen.
+                if (stylusDown) Stylus(RawEventKind::StylusMove, event.motion.x, event.motion.y, events);
+                break;
+            case SDL_MOUSEWHEEL: {
+                RawEvent wheel = Event(RawEventKind::Wheel);
+                const int steps = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+                wheel.wheelDelta = steps * WheelStep;
+                if (wheel.wheelDelta != 0) events.push_back(wheel);
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) events.push_back(Event(RawEventKind::CloseRequest));
+                if (event.window.event == SDL_WINDOWEVENT_EXPOSED) Render();
+                break;
+            case SDL_QUIT: events.push_back(Event(RawEventKind::CloseRequest)); break;
+            default: break;
+        }
+    }
+
+    SDL_Window* window;
+    SDL_Renderer* renderer;
+    SDL_Texture* texture;
+    ScriptedInput script;
+    bool stylusDown = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> CreateSdlHost(int zoom, ScriptedInput script, std::string& error) {
+    // SDL falls back to an invisible offscreen window without a display; say so instead.
+    if (!HasDisplay()) {
+        error = "no display to open a window on (set DISPLAY, or run with --headless)";
+        return nullptr;
+    }
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    const int width = Options().screenWidth;
+    const int height = Options().screenHeight;
+    if (zoom <= 0) zoom = ChooseZoom(width, height);
+    SDL_Window* window = SDL_CreateWindow("Quiltpage", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width * zoom,
+                                          height * zoom, SDL_WINDOW_SHOWN);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+    SDL_Texture* texture =
+        renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height)
+                 : nullptr;
+    if (!texture) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+        return nullptr;
+    }
+    // Mouse positions then arrive in screen pixels whatever the zoom.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_RenderSetLogicalSize(renderer, width, height);
+    SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
+    return std::make_unique<SdlHost>(window, renderer, texture, std::move(script));
+}
+
+}  // namespace device

@@ -1,0 +1,16 @@
+// The window host: the screen in a real desktop window, the keyboard, the mouse as the stylus.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/host/Host.h"
+#include "platform/host/common/ScriptedInput.h"
+
+namespace device {
+
+// zoom 0 chooses a whole-number scale that suits the desktop. With a script, its input is taken
+// whenever the desktop has none. Null, with a one-line reason in error, when there is no display.
+std::unique_ptr<Host> CreateSdlHost(int zoom, ScriptedInput script, std::string& error);
+
+}  // namespace device
