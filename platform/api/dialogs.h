@@ -32,8 +32,10 @@ constexpr WORD DC_HASDEFID = 0x534B;
 inline constexpr WCHAR WC_DIALOG[] = u"Dialog";
 constexpr int DLGWINDOWEXTRA = 16;
 
-// Runs a modal dialog from an in-memory template (the dialog resource as loaded). Returns the value
-// given to EndDialog, or -1 when the dialog cannot be created.
+// Runs a modal dialog from an in-memory template (the dialog resource as loaded) in a nested message
+// loop, with the owner's top-level window disabled meanwhile. Returns the value given to EndDialog
+// once the message during which it was called is handled, or -1 when the dialog cannot be created
+// (no template, an unknown control class). A quit message ends it with 0 and is posted again.
 INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const void* dialogTemplate, HWND owner, DLGPROC procedure,
                                 LPARAM initParam);
 // Creates the same dialog without running it; the caller feeds it through IsDialogMessageW and
@@ -42,7 +44,9 @@ HWND CreateDialogIndirectParamW(HINSTANCE instance, const void* dialogTemplate, 
                                 LPARAM initParam);
 // Marks a modal dialog as finished; the modal loop returns `result` once the current message is done.
 BOOL EndDialog(HWND dialog, INT_PTR result);
-// The dialog class's own handling of a message, for a dialog procedure that wants the default.
+// The dialog class's own handling of a message (it never calls the dialog procedure): the close
+// request posts IDCANCEL, activation gives the focus back to the control that had it, colours and
+// background are the window colour's.
 LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Keyboard navigation: Tab and Shift+Tab among tab stops, arrows within a group, Enter and Esc as
@@ -83,5 +87,7 @@ constexpr UINT MB_DEFMASK = 0x00000F00;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 // A modal box of the device, the full width of the screen: the caption, the icon the style asks for,
-// the text wrapped, and its buttons. Returns the id of the button that closed it, 0 on failure.
+// the text wrapped, and its buttons; a box with an OK button gets the shell's Done button too.
+// Returns the id of the button that closed it; the close request and Esc answer Cancel, else OK,
+// else No. 0 for a button set other than the four above.
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT style);

@@ -54,8 +54,8 @@ std::u16string TypedOrPicked(FileDialogState& state) {
     const auto index = static_cast<std::size_t>(SendDlgItemMessageW(state.window, FileListId, LB_GETCURSEL, 0, 0));
     if (index < state.entries.size()) {
         const FolderEntry& entry = state.entries[index];
-        if (entry.kind == FolderEntry::Kind::Parent) return FolderOf(state.folder);
-        return JoinPath(state.folder, entry.name);
+        if (entry.kind == FolderEntry::Kind::Parent) return FolderOfPath(state.folder);
+        return JoinFolderAndName(state.folder, entry.name);
     }
     return {};
 }
@@ -69,7 +69,7 @@ void AcceptFileDialog(FileDialogState& state) {
         BackToName(state);
         return;
     }
-    if (IsFolder(path)) {
+    if (IsExistingFolder(path)) {
         EnterFolder(state, path);
         return;
     }
@@ -81,18 +81,18 @@ void AcceptFileDialog(FileDialogState& state) {
     const DWORD flags = state.record->Flags;
     if (state.kind == FileDialogKind::Save) {
         path = WithDefaultExtension(path, state.defaultExtension);
-    } else if (!Exists(path)) {
+    } else if (!PathExists(path)) {
         // An open dialog also finds the file under its name with the default extension.
         const std::u16string extended = WithDefaultExtension(path, state.defaultExtension);
-        if (Exists(extended)) path = extended;
+        if (PathExists(extended)) path = extended;
     }
     const std::u16string name = path.substr(NameOffset(path));
-    if ((flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) && !IsFolder(FolderOf(path))) {
-        Tell(state, FolderOf(path) + u"\nThis folder does not exist. Check the name and try again.");
+    if ((flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) && !IsExistingFolder(FolderOfPath(path))) {
+        Tell(state, FolderOfPath(path) + u"\nThis folder does not exist. Check the name and try again.");
         BackToName(state);
         return;
     }
-    const bool exists = Exists(path);
+    const bool exists = PathExists(path);
     if (state.kind == FileDialogKind::Open && (flags & OFN_FILEMUSTEXIST) && !exists) {
         Tell(state, name + u"\nThis file was not found. Check the name and try again.");
         BackToName(state);

@@ -23,10 +23,10 @@ std::u16string Bounded(LPCWSTR text, std::size_t limit) {
 
 std::u16string StartFolder(const OPENFILENAMEW& record, const std::u16string& file) {
     const std::u16string initial = Bounded(record.lpstrInitialDir, MAX_PATH);
-    if (!initial.empty() && IsFolder(initial)) return initial;
-    if (!file.empty() && file.front() == u'\\' && IsFolder(FolderOf(file))) return FolderOf(file);
+    if (!initial.empty() && IsExistingFolder(initial)) return initial;
+    if (!file.empty() && file.front() == u'\\' && IsExistingFolder(FolderOfPath(file))) return FolderOfPath(file);
     WCHAR documents[MAX_PATH] = {};
-    if (SHGetSpecialFolderPath(record.hwndOwner, documents, CSIDL_PERSONAL, FALSE) && IsFolder(documents)) {
+    if (SHGetSpecialFolderPath(record.hwndOwner, documents, CSIDL_PERSONAL, FALSE) && IsExistingFolder(documents)) {
         return documents;
     }
     return u"\\";

@@ -2,6 +2,7 @@
 
 #include "platform/api/dialogs.h"
 #include "platform/api/gdi.h"
+#include "platform/api/shell.h"
 #include "platform/commdlg/FileDialog.h"
 #include "platform/commdlg/FileNameRules.h"
 #include "platform/kernel/DeviceOptions.h"
@@ -35,8 +36,8 @@ void OnListChange(FileDialogState& state, WORD code) {
     // A tap opens a folder at once, as on the handheld; the arrow keys only move through the list.
     const bool tapped = (GetKeyState(0x01) & 0x8000) != 0;
     if (code == LBN_DBLCLK || tapped) {
-        EnterFolder(state, entry.kind == FolderEntry::Kind::Parent ? FolderOf(state.folder)
-                                                                   : JoinPath(state.folder, entry.name));
+        EnterFolder(state, entry.kind == FolderEntry::Kind::Parent ? FolderOfPath(state.folder)
+                                                                   : JoinFolderAndName(state.folder, entry.name));
     }
 }
 
@@ -105,16 +106,22 @@ HWND Child(HWND parent, LPCWSTR className, LPCWSTR text, DWORD style, int id, in
 
 HWND CreateFileDialogWindow(FileDialogState& state, HWND owner) {
     if (!EnsureClass()) return nullptr;
-    const int width = GetSystemMetrics(SM_CXSCREEN);
-    const int height = GetSystemMetrics(SM_CYSCREEN);
-    HWND window = CreateWindowExW(0, FileDialogClassName, state.title.c_str(), WS_POPUP, 0, 0, width, height, owner,
-                                  nullptr, nullptr, nullptr);
+    HWND window = CreateWindowExW(0, FileDialogClassName, state.title.c_str(), WS_POPUP, 0, 0,
+                                  GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), owner, nullptr, nullptr,
+                                  nullptr);
     if (!window) return nullptr;
     state.window = window;
     SetWindowLongPtrW(window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(&state));
+    // Full screen between the shell's bars, with the shell's Done button as well as our own.
+    SHINITDLGINFO init{SHIDIM_FLAGS, window, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN};
+    SHInitDialog(&init);
+    RECT client;
+    GetClientRect(window, &client);
+    const int width = client.right - client.left;
+    const int height = client.bottom - client.top;
 
     const int pad = ScaleForDpi(4);
-    const int label = ScaleForDpi(40);
+    const int label = ScaleForDpi(46);
     const int row = ScaleForDpi(20);
     const int fieldX = pad + label;
     const int fieldWidth = width - fieldX - pad;
@@ -174,7 +181,7 @@ void RefreshFileDialog(FileDialogState& state) {
 }
 
 void EnterFolder(FileDialogState& state, const std::u16string& folder) {
-    if (folder.empty() || !IsFolder(folder)) return;
+    if (folder.empty() || !IsExistingFolder(folder)) return;
     state.folder = folder;
     SetDlgItemTextW(state.window, FileNameFieldId, u"");
     RefreshFileDialog(state);

@@ -2,7 +2,7 @@
 
 namespace device {
 
-std::u16string JoinPath(const std::u16string& folder, const std::u16string& name) {
+std::u16string JoinFolderAndName(const std::u16string& folder, const std::u16string& name) {
     if (folder.empty()) return name;
     return folder.back() == u'\\' ? folder + name : folder + u'\\' + name;
 }
@@ -12,10 +12,10 @@ std::u16string ResolveTypedName(const std::u16string& folder, const std::u16stri
     if (first == std::u16string::npos) return {};
     const std::size_t last = typed.find_last_not_of(u' ');
     const std::u16string name = typed.substr(first, last - first + 1);
-    return name.front() == u'\\' ? name : JoinPath(folder, name);
+    return name.front() == u'\\' ? name : JoinFolderAndName(folder, name);
 }
 
-std::u16string FolderOf(const std::u16string& path) {
+std::u16string FolderOfPath(const std::u16string& path) {
     const std::size_t slash = path.rfind(u'\\');
     if (slash == std::u16string::npos) return {};
     return slash == 0 ? std::u16string(u"\\") : path.substr(0, slash);

@@ -9,9 +9,9 @@ namespace device {
 // around it are dropped. Empty when nothing was typed.
 std::u16string ResolveTypedName(const std::u16string& folder, const std::u16string& typed);
 
-std::u16string JoinPath(const std::u16string& folder, const std::u16string& name);
+std::u16string JoinFolderAndName(const std::u16string& folder, const std::u16string& name);
 // The folder part of a path ("\" for a name in the root); empty when the path has no '\'.
-std::u16string FolderOf(const std::u16string& path);
+std::u16string FolderOfPath(const std::u16string& path);
 // The offset of the name after the last '\', and of its extension after the last '.' (0: none).
 std::size_t NameOffset(const std::u16string& path);
 std::size_t ExtensionOffset(const std::u16string& path);

@@ -19,7 +19,7 @@ std::vector<FolderEntry> ListFolder(const std::u16string& folder, const std::vec
     std::vector<FolderEntry> folders;
     std::vector<FolderEntry> files;
     WIN32_FIND_DATAW found{};
-    const std::u16string pattern = JoinPath(folder, u"*");
+    const std::u16string pattern = JoinFolderAndName(folder, u"*");
     HANDLE find = FindFirstFileW(pattern.c_str(), &found);
     if (find != INVALID_HANDLE_VALUE) {
         do {
@@ -36,7 +36,7 @@ std::vector<FolderEntry> ListFolder(const std::u16string& folder, const std::vec
     std::sort(folders.begin(), folders.end(), ByName);
     std::sort(files.begin(), files.end(), ByName);
     std::vector<FolderEntry> entries;
-    if (folder != u"\\" && !FolderOf(folder).empty()) entries.push_back(FolderEntry{FolderEntry::Kind::Parent, u".."});
+    if (folder != u"\\" && !FolderOfPath(folder).empty()) entries.push_back(FolderEntry{FolderEntry::Kind::Parent, u".."});
     entries.insert(entries.end(), folders.begin(), folders.end());
     entries.insert(entries.end(), files.begin(), files.end());
     return entries;
@@ -51,11 +51,11 @@ std::u16string EntryLabel(const FolderEntry& entry) {
     return entry.name;
 }
 
-bool IsFolder(const std::u16string& path) {
+bool IsExistingFolder(const std::u16string& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool Exists(const std::u16string& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool PathExists(const std::u16string& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 }  // namespace device

@@ -24,7 +24,7 @@ std::vector<FolderEntry> ListFolder(const std::u16string& folder, const std::vec
 std::u16string EntryLabel(const FolderEntry& entry);
 
 // Whether the path names an existing folder, or an existing entry of any kind.
-bool IsFolder(const std::u16string& path);
-bool Exists(const std::u16string& path);
+bool IsExistingFolder(const std::u16string& path);
+bool PathExists(const std::u16string& path);
 
 }  // namespace device

@@ -101,7 +101,13 @@ bool StartDetached(const std::vector<std::string>& argv, const EnvironmentLookup
         setsid();
         const pid_t program = fork();
         if (program == 0) ExecInChild(prepared, errorPipe[1], -1);
-        _exit(program < 0 ? 1 : 0);
+        if (program < 0) {
+            // Otherwise the pipe would close unwritten and read as a start.
+            const int error = errno;
+            [[maybe_unused]] ssize_t written = write(errorPipe[1], &error, sizeof(error));
+            _exit(1);
+        }
+        _exit(0);
     }
     close(errorPipe[1]);
     const bool started = ExecSucceeded(errorPipe[0]);

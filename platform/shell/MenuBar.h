@@ -55,6 +55,11 @@ void SetMenuBarCreationFault(bool failing);
 // Makes the bar's window, which owns the state from then on; null (state released) on failure.
 HWND CreateMenuBarWindow(std::unique_ptr<MenuBarState> bar);
 
+void PaintMenuBar(MenuBarState& bar);
+void ShowMenuBarToolTip(MenuBarState& bar, int index);  // -1, or a button without a tip: none
+void HideMenuBarToolTip(MenuBarState& bar);
+RECT ScreenRectOf(const MenuBarState& bar, const RECT& local);
+
 // Hides tooltips whose button the stylus has left, and bars whose owner is gone.
 void TidyMenuBars();
 

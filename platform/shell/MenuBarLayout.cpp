@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "platform/kernel/DeviceOptions.h"
+#include "platform/api/user.h"
 #include "platform/shell/MenuBar.h"
 
 namespace device {
@@ -21,6 +22,12 @@ void LayOutMenuBar(std::vector<MenuBarButtonState>& buttons, const std::vector<i
         buttons[i].rect = RECT{x, 0, std::max(x, right), height};
         x = buttons[i].rect.right;
     }
+}
+
+RECT ScreenRectOf(const MenuBarState& bar, const RECT& local) {
+    POINT topLeft{local.left, local.top};
+    ClientToScreen(bar.window, &topLeft);
+    return RECT{topLeft.x, topLeft.y, topLeft.x + (local.right - local.left), topLeft.y + (local.bottom - local.top)};
 }
 
 }  // namespace device

@@ -19,7 +19,6 @@ namespace device {
 namespace {
 
 constexpr WCHAR ClassName[] = u"QpMenuBar";
-constexpr WCHAR ToolTipClass[] = u"QpToolTip";
 
 std::map<HWND, std::unique_ptr<MenuBarState>>& Bars() {
     static std::map<HWND, std::unique_ptr<MenuBarState>> bars;
@@ -43,139 +42,10 @@ int ButtonAt(const MenuBarState& bar, POINT p) {
 
 POINT PointOf(LPARAM lParam) { return POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))}; }
 
-RECT ScreenRectOf(const MenuBarState& bar, const RECT& local) {
-    POINT topLeft{local.left, local.top};
-    ClientToScreen(bar.window, &topLeft);
-    return RECT{topLeft.x, topLeft.y, topLeft.x + (local.right - local.left), topLeft.y + (local.bottom - local.top)};
-}
-
 HMENU PopupOf(const MenuBarState& bar, int index) {
     const MenuBarButtonState& button = bar.buttons[index];
     if (!(button.style & ButtonStyleDropDown) || button.popupIndex < 0) return nullptr;
     return GetSubMenu(bar.menu, button.popupIndex);
-}
-
-void PaintToolTip(HWND window) {
-    PAINTSTRUCT paint{};
-    HDC dc = BeginPaint(window, &paint);
-    RECT client{};
-    GetClientRect(window, &client);
-    FillRect(dc, &client, GetSysColorBrush(COLOR_INFOBK));
-    FrameRect(dc, &client, GetSysColorBrush(COLOR_WINDOWFRAME));
-    WCHAR text[128] = {};
-    GetWindowTextW(window, text, 128);
-    HGDIOBJ oldFont = SelectObject(dc, GetStockObject(SYSTEM_FONT));
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
-    DrawTextW(dc, text, -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    SelectObject(dc, oldFont);
-    EndPaint(window, &paint);
-}
-
-LRESULT ToolTipProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_PAINT) {
-        PaintToolTip(window);
-        return 0;
-    }
-    if (message == WM_ERASEBKGND) return 1;
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
-void HideToolTip(MenuBarState& bar) {
-    bar.toolTipButton = -1;
-    if (HWND tip = std::exchange(bar.toolTip, nullptr)) DestroyWindow(tip);
-}
-
-void ShowToolTip(MenuBarState& bar, int index) {
-    if (index == bar.toolTipButton) return;
-    HideToolTip(bar);
-    if (index < 0 || bar.buttons[index].toolTip.empty()) return;
-    WNDCLASSW existing{};
-    if (!GetClassInfoW(nullptr, ToolTipClass, &existing)) {
-        WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = ToolTipProc;
-        windowClass.lpszClassName = ToolTipClass;
-        RegisterSystemClass(windowClass);
-    }
-    const std::u16string& text = bar.buttons[index].toolTip;
-    SIZE extent{ScaleForDpi(60), ScaleForDpi(13)};
-    if (HDC dc = GetDC(nullptr)) {
-        HGDIOBJ oldFont = SelectObject(dc, GetStockObject(SYSTEM_FONT));
-        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-        SelectObject(dc, oldFont);
-        ReleaseDC(nullptr, dc);
-    }
-    const RECT button = ScreenRectOf(bar, bar.buttons[index].rect);
-    const int width = extent.cx + ScaleForDpi(8);
-    const int height = extent.cy + ScaleForDpi(6);
-    const int x = std::clamp(static_cast<int>(button.left), 0, std::max(0, Options().screenWidth - width));
-    bar.toolTip = CreateShellWindow(ToolTipClass, RECT{x, button.top - height, x + width, button.top}, nullptr);
-    if (bar.toolTip) SetWindowTextW(bar.toolTip, text.c_str());
-    bar.toolTipButton = index;
-}
-
-void DrawInputPanelGlyph(HDC dc, const RECT& r, bool lit) {
-    const int s = ScaleForDpi(1);
-    const int cx = (r.left + r.right) / 2;
-    const int cy = (r.top + r.bottom) / 2;
-    RECT body{cx - 8 * s, cy - 5 * s, cx + 8 * s, cy + 5 * s};
-    FrameRect(dc, &body, GetSysColorBrush(lit ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT));
-    for (int row = 0; row < 2; ++row) {
-        for (int col = 0; col < 5; ++col) {
-            RECT key{body.left + (2 + 3 * col) * s, body.top + (2 + 3 * row) * s, body.left + (3 + 3 * col) * s,
-                     body.top + (3 + 3 * row) * s};
-            FillRect(dc, &key, GetSysColorBrush(lit ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT));
-        }
-    }
-    RECT space{body.left + 5 * s, body.top + 8 * s, body.right - 5 * s, body.top + 9 * s};
-    FillRect(dc, &space, GetSysColorBrush(lit ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT));
-}
-
-void DrawImage(HDC dc, const MenuBarState& bar, const MenuBarButtonState& button) {
-    BITMAP info{};
-    if (!bar.bitmap || !GetObjectW(bar.bitmap, sizeof(info), &info) || info.bmHeight <= 0) return;
-    const int side = info.bmHeight;
-    if ((button.image + 1) * side > info.bmWidth) return;
-    HDC memory = CreateCompatibleDC(dc);
-    if (!memory) return;
-    HGDIOBJ old = SelectObject(memory, bar.bitmap);
-    const int x = (button.rect.left + button.rect.right - side) / 2;
-    const int y = (button.rect.top + button.rect.bottom - side) / 2;
-    BitBlt(dc, x, y, side, side, memory, button.image * side, 0, SRCCOPY);
-    SelectObject(memory, old);
-    DeleteDC(memory);
-}
-
-void Paint(HWND window) {
-    PAINTSTRUCT paint{};
-    HDC dc = BeginPaint(window, &paint);
-    RECT client{};
-    GetClientRect(window, &client);
-    FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-    RECT line{client.left, client.top, client.right, client.top + ScaleForDpi(1)};
-    FillRect(dc, &line, GetSysColorBrush(COLOR_BTNSHADOW));
-    if (MenuBarState* bar = FindMenuBar(window)) {
-        HGDIOBJ oldFont = SelectObject(dc, GetStockObject(SYSTEM_FONT));
-        SetBkMode(dc, TRANSPARENT);
-        for (std::size_t i = 0; i < bar->buttons.size(); ++i) {
-            const MenuBarButtonState& button = bar->buttons[i];
-            const bool lit = static_cast<int>(i) == bar->pressed;
-            if (lit) FillRect(dc, &button.rect, GetSysColorBrush(COLOR_HIGHLIGHT));
-            if (button.image != MENUBAR_IMAGE_NONE) {
-                DrawImage(dc, *bar, button);
-                continue;
-            }
-            SetTextColor(dc, GetSysColor(!button.Enabled() ? COLOR_GRAYTEXT : lit ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT));
-            RECT text = button.rect;
-            DrawTextW(dc, button.caption.c_str(), static_cast<int>(button.caption.size()), &text,
-                      DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-        }
-        const bool panelUp = IsInputPanelShown();
-        if (panelUp) FillRect(dc, &bar->inputPanelButton, GetSysColorBrush(COLOR_HIGHLIGHT));
-        DrawInputPanelGlyph(dc, bar->inputPanelButton, panelUp);
-        SelectObject(dc, oldFont);
-    }
-    EndPaint(window, &paint);
 }
 
 void SendCommand(const MenuBarState& bar, UINT command) {
@@ -198,7 +68,7 @@ LRESULT OnSetToolTips(MenuBarState& bar, WPARAM count, LPARAM lParam) {
     for (std::size_t i = 0; i < bar.buttons.size(); ++i) {
         bar.buttons[i].toolTip = i < count && texts[i] ? std::u16string(texts[i]) : std::u16string();
     }
-    HideToolTip(bar);
+    HideMenuBarToolTip(bar);
     return TRUE;
 }
 
@@ -208,32 +78,32 @@ LRESULT OnStylus(MenuBarState& bar, UINT message, WPARAM wParam, LPARAM lParam) 
     switch (message) {
         case WM_LBUTTONDOWN:
             if (Inside(bar.inputPanelButton, p)) {
-                HideToolTip(bar);
+                HideMenuBarToolTip(bar);
                 ToggleInputPanel();
                 InvalidateRect(bar.window, nullptr, FALSE);
                 return 0;
             }
             if (index < 0 || !bar.buttons[index].Enabled()) return 0;
             if (PopupOf(bar, index)) {
-                HideToolTip(bar);
+                HideMenuBarToolTip(bar);
                 PressMenuBarButton(bar, index);
                 return 0;
             }
             // A command button acts when lifted; held down, it shows its tooltip.
             bar.pressed = index;
-            ShowToolTip(bar, index);
+            ShowMenuBarToolTip(bar, index);
             InvalidateRect(bar.window, nullptr, FALSE);
             return 0;
         case WM_LBUTTONUP: {
             const int pressed = std::exchange(bar.pressed, -1);
-            HideToolTip(bar);
+            HideMenuBarToolTip(bar);
             InvalidateRect(bar.window, nullptr, FALSE);
             if (pressed >= 0 && pressed == index) SendCommand(bar, bar.buttons[index].command);
             return 0;
         }
         case WM_MOUSEMOVE:
             // Hovering (no button held) in the window host, or sliding while held.
-            if (!(wParam & MK_LBUTTON) || bar.pressed >= 0) ShowToolTip(bar, index);
+            if (!(wParam & MK_LBUTTON) || bar.pressed >= 0) ShowMenuBarToolTip(bar, index);
             return 0;
         default: return 0;
     }
@@ -245,7 +115,7 @@ std::unique_ptr<MenuBarState>& Pending() {
 }
 
 void Release(MenuBarState& bar) {
-    HideToolTip(bar);
+    HideMenuBarToolTip(bar);
     if (bar.menu) DestroyMenu(bar.menu);
     if (bar.bitmap) DeleteObject(bar.bitmap);
 }
@@ -269,7 +139,10 @@ LRESULT BarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     MenuBarState* bar = FindMenuBar(window);
     switch (message) {
-        case WM_PAINT: Paint(window); return 0;
+        case WM_PAINT:
+            if (bar) PaintMenuBar(*bar);
+            else ValidateRect(window, nullptr);
+            return 0;
         case WM_ERASEBKGND: return 1;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONUP:
@@ -382,7 +255,7 @@ void TidyMenuBars() {
         if (bar->toolTip && bar->pressed < 0) {
             RECT frame{};
             GetWindowRect(bar->window, &frame);
-            if (!Inside(frame, stylus)) HideToolTip(*bar);
+            if (!Inside(frame, stylus)) HideMenuBarToolTip(*bar);
         }
     }
 }

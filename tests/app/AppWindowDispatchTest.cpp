@@ -18,6 +18,7 @@ public:
     using AppWindow::AppWindow;
     std::vector<std::string> calls;
     int commandResult = 0;
+    bool recordEveryMessage = false;
 
     void OnActivate(int state) override { calls.push_back("OnActivate " + std::to_string(state)); }
     void OnDestroy() override {
@@ -26,9 +27,10 @@ public:
     void OnInitMenuPopup(HMENU) override { calls.push_back("OnInitMenuPopup"); }
     void UpdateLayout() override { calls.push_back("UpdateLayout"); }
     int OnMessage(HWND w, UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == WM_USER + 7) calls.push_back("OnMessage");
+        if (message == WM_USER + 7 || recordEveryMessage) calls.push_back("OnMessage " + std::to_string(message));
         return AppWindow::OnMessage(w, message, wParam, lParam);
     }
+    void OnMenuBarCreated() override { calls.push_back(std::string("OnMenuBarCreated") + (menuBar ? " bar" : "")); }
     void OnLowMemory() override { calls.push_back("OnLowMemory"); }
     LRESULT OnCreate(LPARAM record) override {
         calls.push_back(std::string("OnCreate") + (CurrentWindow == this ? " current" : "") +
@@ -89,7 +91,7 @@ TEST_F(AppWindowDispatchTest, EachMessageReachesItsHook) {
         {WM_ACTIVATE, WA_ACTIVE, {"UpdateLayout", "OnActivate 1"}, 0},
         {WM_SETTINGCHANGE, 0, {"UpdateLayout"}, 0},
         {WM_COMMAND, MAKEWPARAM(40012, 3), {"OnCommand 40012 3"}, 0},
-        {WM_USER + 7, 0, {"OnMessage"}, 0},
+        {WM_USER + 7, 0, {"OnMessage 1031"}, 0},
     };
     for (const Case& c : cases) {
         spy.calls.clear();
@@ -97,6 +99,31 @@ TEST_F(AppWindowDispatchTest, EachMessageReachesItsHook) {
         EXPECT_EQ(SendMessageW(spy.Window(), c.message, c.wParam, 0), c.result) << c.message;
         EXPECT_EQ(spy.calls, c.calls) << c.message;
     }
+}
+
+TEST_F(AppWindowDispatchTest, StartUpRunsTheHooksInItsOrder) {
+    DestroyWindow(spy.Window());
+    CurrentWindow = nullptr;
+    SpyWindow fresh{device.instance, u""};
+    fresh.recordEveryMessage = true;
+    ASSERT_TRUE(fresh.CreateMainWindow(ClassNameString, TitleString));
+    // Messages before the create message (the non-client creation among them) reach no hook.
+    ASSERT_FALSE(fresh.calls.empty());
+    EXPECT_EQ(fresh.calls.front(), "OnCreate current param");
+    fresh.calls.clear();
+    fresh.recordEveryMessage = false;
+    RECT before{};
+    GetWindowRect(fresh.Window(), &before);
+    ASSERT_TRUE(fresh.AttachMenuBar(102, 104, 1));
+    EXPECT_EQ(fresh.calls, (std::vector<std::string>{"OnMenuBarCreated bar"}));
+    RECT after{};
+    GetWindowRect(fresh.Window(), &after);
+    EXPECT_EQ(after.bottom, before.bottom - MENUBAR_HEIGHT_AT_96DPI) << "the window gives the bar its height";
+    EXPECT_EQ(after.top, before.top);
+    const HWND bar = fresh.MenuBar();
+    DestroyWindow(fresh.Window());
+    EXPECT_FALSE(IsWindow(bar)) << "the menu bar goes with the window";
+    CurrentWindow = nullptr;
 }
 
 TEST_F(AppWindowDispatchTest, AnUnhandledCommandGoesToTheDefaultProcedure) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -28,7 +29,7 @@ Bytes BytesOf(const LOGFONTW& record) {
 
 LOGFONTW RecordOf(const Bytes& bytes) {
     LOGFONTW record{};
-    std::memcpy(&record, bytes.data(), std::min(bytes.size(), sizeof(record)));
+    if (!bytes.empty()) std::memcpy(&record, bytes.data(), std::min(bytes.size(), sizeof(record)));
     return record;
 }
 

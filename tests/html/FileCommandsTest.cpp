@@ -2,6 +2,11 @@
 // default document name, and where a failed Open leaves the document path.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -117,6 +122,33 @@ TEST_F(FileCommandsTest, AFailedSilentSaveWarnsAndTheCommandGoesOn) {
     SetText(u"");
 }
 
+TEST_F(FileCommandsTest, AFailedSaveAsWarnsAndTheDocumentKeepsTheChosenName) {
+    SetText(u"abc");
+    device.Then([this](HWND box) {
+        SetWindowTextW(GetFocus(), InDocuments("target.html").c_str());
+        device::FailAllWrites();
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    Command(SaveAs);
+    device::ResetFaultInjection();
+    ASSERT_EQ(device.boxes.size(), 2u);
+    EXPECT_EQ(device.boxes[1].caption, u"Quiltpage");
+    EXPECT_TRUE(device.boxes[1].Shows(
+        u"Unable to save the file. Storage may be full. Please try again using a different storage location."));
+    EXPECT_EQ(Path(), InDocuments("target.html"));
+    EXPECT_FALSE(fs::exists(home.Documents() / "target.html"));
+    SetText(u"");
+}
+
+TEST_F(FileCommandsTest, APreviewWithoutItsRecordLaunchesNothing) {
+    device::ClearRecordedLaunches();
+    device::FailAllAllocations();
+    Command(Preview);
+    device::ResetFaultInjection();
+    EXPECT_TRUE(device::RecordedLaunches().empty());
+    EXPECT_TRUE(device.boxes.empty()) << "and says nothing";
+}
+
 struct DefaultNameCase {
     std::vector<const char*> files;
     std::vector<const char*> folders;
@@ -192,14 +224,22 @@ TEST_F(FileCommandsTest, AFailedOpenNeverLetsASilentSaveOverwriteTheChosenFile) 
     Command(Save);
     EXPECT_EQ(test::ReadHostFile(home.Documents() / "long.html"), long_);
 
-    // Not opened at all (a folder by that name): the previous document keeps its own path.
+    // Not opened at all (a socket by that name exists but opens as no file): the previous document
+    // keeps its own path.
     SetText(u"previous");
     const std::u16string before = Path();
-    fs::create_directories(home.Documents() / "folder.html");
+    const fs::path socketPath = home.Documents() / "socket.html";
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.string().size(), sizeof(address.sun_path));
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
     device.boxes.clear();
-    device.ThenChoose(InDocuments("folder.html"));
+    device.ThenChoose(InDocuments("socket.html"));
     Command(OpenFile);
-    ASSERT_EQ(device.boxes.size(), 2u) << "the open dialog hands back the folder's path";
+    close(listener);
+    ASSERT_EQ(device.boxes.size(), 2u);
     EXPECT_TRUE(device.boxes[1].Shows(LoadFailed));
     EXPECT_EQ(Text(), u"previous");
     EXPECT_EQ(Path(), before);

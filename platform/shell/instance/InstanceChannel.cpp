@@ -213,7 +213,7 @@ InstanceChannel& Instances() {
     static InstanceChannel channel(DefaultInstanceChannelSettings());
     static const bool reported = [] {
         if (channel.Fault() == FolderFault::None) return false;
-        std::fprintf(stderr, "quiltpage: socket folder %s is %s; other instances cannot be reached\n",
+        std::fprintf(stderr, "quiltpage: socket folder %s: %s; other instances cannot be reached\n",
                      channel.Folder().c_str(), DescribeFolderFault(channel.Fault()));
         return true;
     }();

@@ -115,13 +115,13 @@ HWND CreateDialogWindow(HINSTANCE instance, DialogSetup setup, HWND owner, DLGPR
 
     // The first tab stop gets the focus unless the procedure says it has placed the focus itself.
     HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
-    const LRESULT keepFocus = SendMessageW(dialog, WM_INITDIALOG, HandleValue(first), initParam);
+    const LRESULT placeFocus = SendMessageW(dialog, WM_INITDIALOG, HandleValue(first), initParam);
     if (!IsWindow(dialog)) {
         RemoveDialogState(dialog);
         return nullptr;
     }
     state = FindDialogState(dialog);
-    if (keepFocus && first && state) {
+    if (placeFocus && first && state) {
         state->focus = first;
         if (GetActiveWindow() == dialog) FocusDialogControl(first);
     }

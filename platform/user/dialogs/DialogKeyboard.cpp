@@ -50,13 +50,14 @@ void MoveInGroup(HWND dialog, HWND focus, bool backwards) {
 bool HandleKey(HWND dialog, MSG* msg) {
     HWND focus = GetFocus();
     if (focus && focus != dialog && !IsChild(dialog, focus)) focus = nullptr;
-    const LRESULT code = CodeOf(focus, msg);
+    // A control made of windows (a combo box and its edit field) wants a key if either part does.
+    HWND control = ControlOf(dialog, focus);
+    const LRESULT code = CodeOf(focus, msg) | (control && control != focus ? CodeOf(control, msg) : 0);
     if (code & DLGC_WANTALLKEYS) return false;
     switch (msg->wParam) {
         case VK_TAB: {
             if (code & DLGC_WANTTAB) return false;
-            HWND from = ControlOf(dialog, focus);
-            HWND next = GetNextDlgTabItem(dialog, from, ShiftDown() ? TRUE : FALSE);
+            HWND next = GetNextDlgTabItem(dialog, control, ShiftDown() ? TRUE : FALSE);
             if (next) FocusDialogControl(next);
             return true;
         }

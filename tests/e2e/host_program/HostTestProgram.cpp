@@ -83,7 +83,7 @@ std::u16string TextOf(HWND window) {
 }
 
 void OnCreate(HWND window) {
-    HWND text = Child(window, TextBoxClass, u"", WS_BORDER, TextId, 0, 0, 240, 120);
+    HWND text = Child(window, TextBoxClass, u"", WS_BORDER, TextId, 0, 30, 240, 90);  // below the navigation bar
     Child(window, u"BUTTON", u"Stamp", BS_PUSHBUTTON, StampId, 10, 130, 80, 24);
     HWND choice = Child(window, u"COMBOBOX", u"", CBS_DROPDOWNLIST | WS_VSCROLL, ChoiceId, 100, 130, 120, 100);
     for (LPCWSTR item : {u"red", u"green", u"blue"}) {

@@ -11,6 +11,7 @@
 
 #include "platform/api/platform.h"
 #include "platform/commdlg/FileDialog.h"
+#include "platform/user/HostInput.h"
 #include "platform/user/IdleHooks.h"
 #include "support/ProgramDevice.h"
 
@@ -119,6 +120,21 @@ protected:
         };
     }
     Step Look(std::function<void(HWND)> check) { return check; }
+    // A stylus tap on the list item with that text.
+    static Step TapItem(const std::u16string& text) {
+        return [text](HWND dialog) {
+            HWND list = GetDlgItem(dialog, FileListId);
+            const LRESULT index =
+                SendMessageW(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
+            ASSERT_GE(index, 0);
+            RECT item;
+            SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+            POINT point{item.left + 5, (item.top + item.bottom) / 2};
+            ClientToScreen(list, &point);
+            device::DeliverRawEvent({device::RawEventKind::StylusDown, 0, 0, point.x, point.y, 0});
+            device::DeliverRawEvent({device::RawEventKind::StylusUp, 0, 0, point.x, point.y, 0});
+        };
+    }
 
     std::u16string Path(const std::u16string& name) const { return folder + u"\\" + name; }
 
@@ -225,26 +241,12 @@ TEST_F(FileDialogTest, ListShowsSubfoldersAndTheFilesOfTheChosenType) {
     EXPECT_EQ(record.nFilterIndex, 2u);
 }
 
-TEST_F(FileDialogTest, TappingAFileInTheListNamesIt) {
+TEST_F(FileDialogTest, ATapOpensAFolderAndNamesAFile) {
+    Touch("sub/inner.html");
     record.Flags = 0x1804;
-    steps = {
-        [](HWND dialog) {
-            HWND list = GetDlgItem(dialog, FileListId);
-            const LRESULT index =
-                SendMessageW(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"c.htm"));
-            RECT item;
-            SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
-            POINT point{item.left + 5, (item.top + item.bottom) / 2};
-            ClientToScreen(list, &point);
-            PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(static_cast<WORD>(item.left + 5),
-                                                                       static_cast<WORD>((item.top + item.bottom) / 2)));
-            PostMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(static_cast<WORD>(item.left + 5),
-                                                           static_cast<WORD>((item.top + item.bottom) / 2)));
-        },
-        Press(IDOK),
-    };
+    steps = {TapItem(u"[sub]"), TapItem(u"inner.html"), Press(IDOK)};
     ASSERT_TRUE(GetOpenFileNameW(&record));
-    EXPECT_EQ(std::u16string(buffer), Path(u"c.htm"));
+    EXPECT_EQ(std::u16string(buffer), Path(u"sub\\inner.html"));
 }
 
 TEST_F(FileDialogTest, APathLongerThanTheBufferIsRefusedNotCut) {

@@ -83,8 +83,8 @@ TEST(FileNameRules, DefaultExtensionOnlyForANameWithout) {
         {u"\\d\\page", u"", u"\\d\\page"},           {u"\\d\\page", u".txt", u"\\d\\page.txt"},
     };
     for (const Case& c : cases) EXPECT_EQ(WithDefaultExtension(c.path, c.extension), c.result);
-    EXPECT_EQ(FolderOf(u"\\top"), u"\\");
-    EXPECT_EQ(FolderOf(u"\\a\\b"), u"\\a");
+    EXPECT_EQ(FolderOfPath(u"\\top"), u"\\");
+    EXPECT_EQ(FolderOfPath(u"\\a\\b"), u"\\a");
     EXPECT_EQ(NameOffset(u"\\a\\b.txt"), 3u);
     EXPECT_EQ(ExtensionOffset(u"\\a\\b.txt"), 5u);
     EXPECT_EQ(ExtensionOffset(u"\\a.d\\b"), 0u);

@@ -154,3 +154,59 @@ TEST_F(ModalLoopTest, QuitEndsTheLoopAndIsPostedAgain) {
 TEST_F(ModalLoopTest, EndDialogOnAWindowThatIsNoDialogFails) { EXPECT_FALSE(EndDialog(owner, 1)); }
 
 }  // namespace
+
+namespace {
+
+struct Step {
+    UINT message;
+    WPARAM wParam;
+};
+
+std::vector<Step>& Steps() {
+    static std::vector<Step> steps;
+    return steps;
+}
+
+// Records the messages that mark a modal run's stages; at WM_INITDIALOG, wParam is replaced by the
+// number of controls already there.
+INT_PTR StageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+        case WM_INITDIALOG: {
+            WPARAM controls = 0;
+            for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) ++controls;
+            Steps().push_back({message, controls});
+            return TRUE;
+        }
+        case WM_SETFONT:
+        case WM_SHOWWINDOW:
+        case WM_DESTROY: Steps().push_back({message, wParam ? 1u : 0u}); return FALSE;
+        case WM_ACTIVATE: Steps().push_back({message, LOWORD(wParam)}); return FALSE;
+        case WM_COMMAND:
+            Steps().push_back({message, LOWORD(wParam)});
+            EndDialog(dialog, 1);
+            return TRUE;
+        default: return FALSE;
+    }
+}
+
+class ModalStagesTest : public test::DialogTest {};
+
+TEST_F(ModalStagesTest, InitialiseWithControlsThenShowThenDestroyAfterTheEnd) {
+    TemplateBuilder builder(WS_POPUP | WS_BORDER, 120, 80);
+    builder.Item(test::ButtonAtom, u"OK", IDOK, Child | WS_TABSTOP, 4, 60, 40, 14)
+        .Item(test::StaticAtom, u"Hello", 5, Child, 4, 4, 40, 8);
+    Steps().clear();
+    WhenIdle([] { PostMessageW(GetActiveWindow(), WM_COMMAND, IDOK, 0); });
+    ASSERT_EQ(DialogBoxIndirectParamW(nullptr, builder.Data(), owner, StageProc, 0), 1);
+    const Step expected[] = {
+        {WM_SETFONT, 1}, {WM_INITDIALOG, 2}, {WM_SHOWWINDOW, 1}, {WM_ACTIVATE, WA_ACTIVE},
+        {WM_COMMAND, IDOK}, {WM_DESTROY, 0},
+    };
+    ASSERT_EQ(Steps().size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(Steps()[i].message, expected[i].message) << i;
+        EXPECT_EQ(Steps()[i].wParam, expected[i].wParam) << i;
+    }
+}
+
+}  // namespace

@@ -69,8 +69,16 @@ TEST_F(ProgramTemplatesTest, AboutBoxHasItsFiveControlsInPlace) {
 TEST_F(ProgramTemplatesTest, EveryProgramDialogCreatesOnceItsClassesExist) {
     INITCOMMONCONTROLSEX init{sizeof(INITCOMMONCONTROLSEX), ICC_UPDOWN_CLASS};
     InitCommonControlsEx(&init);
-    const std::pair<WORD, std::size_t> dialogs[] = {{103, 5}, {107, 16}, {108, 5}, {109, 14}};
-    for (const auto& [id, count] : dialogs) {
+    struct ProgramDialog {
+        WORD id;
+        std::size_t controls;
+        bool hasEditFields;
+    };
+    const ProgramDialog dialogs[] = {{103, 5, false}, {107, 16, true}, {108, 5, false}, {109, 14, true}};
+    WNDCLASSW edit{};
+    const bool editExists = GetClassInfoW(nullptr, u"EDIT", &edit) != FALSE;
+    for (const auto& [id, count, hasEditFields] : dialogs) {
+        if (hasEditFields && !editExists) continue;
         HWND dialog = CreateDialogIndirectParamW(instance, Template(id), owner, Accept, 0);
         ASSERT_NE(dialog, nullptr) << id;
         std::size_t n = 0;
@@ -78,6 +86,7 @@ TEST_F(ProgramTemplatesTest, EveryProgramDialogCreatesOnceItsClassesExist) {
         EXPECT_EQ(n, count) << id;
         DestroyWindow(dialog);
     }
+    if (!editExists) GTEST_SKIP() << "the EDIT class is not registered: the table and link dialogs were not tried";
 }
 
 }  // namespace

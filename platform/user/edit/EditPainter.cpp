@@ -1,0 +1,333 @@
+#include "platform/user/edit/EditPainter.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/api/gdi.h"
+#include "platform/kernel/DeviceOptions.h"
+#include "platform/user/edit/EditScrollBars.h"
+
+namespace device {
+
+namespace {
+
+int Margin() { return ScaleForDpi(2); }
+int CaretWidth() { return std::max(1, ScaleForDpi(1)); }
+
+HGDIOBJ FontObject(const EditState& state) {
+    return state.font ? static_cast<HGDIOBJ>(state.font) : GetStockObject(SYSTEM_FONT);
+}
+
+// A context of the control's window with its font selected, for measuring outside painting.
+class MeasuringDc {
+public:
+    explicit MeasuringDc(const EditState& state) : window(state.window), dc(GetDC(state.window)) {
+        if (dc) oldFont = SelectObject(dc, FontObject(state));
+    }
+    ~MeasuringDc() {
+        if (!dc) return;
+        if (oldFont) SelectObject(dc, oldFont);
+        ReleaseDC(window, dc);
+    }
+    MeasuringDc(const MeasuringDc&) = delete;
+    MeasuringDc& operator=(const MeasuringDc&) = delete;
+    HDC Get() const { return dc; }
+
+private:
+    HWND window;
+    HDC dc;
+    HGDIOBJ oldFont = nullptr;
+};
+
+// Template units become pixels through the font's horizontal base unit (four units a base unit).
+int TemplateToPixels(const EditState& state, int units) {
+    return std::max(1, static_cast<int>(static_cast<long long>(units) * std::max(state.baseUnitX, 1) / 4));
+}
+
+int NextTabStop(const EditState& state, int x) {
+    constexpr int kDefaultStop = 32;
+    if (state.tabStops.size() > 1) {
+        int last = 0;
+        for (int stop : state.tabStops) {
+            const int pixels = TemplateToPixels(state, stop);
+            if (pixels > x) return pixels;
+            last = pixels;
+        }
+        // Past the last stop: on at the spacing of the last two.
+        const int step = std::max(1, last - TemplateToPixels(state, state.tabStops[state.tabStops.size() - 2]));
+        return last + ((x - last) / step + 1) * step;
+    }
+    const int step = TemplateToPixels(state, state.tabStops.empty() ? kDefaultStop : state.tabStops[0]);
+    return (x / step + 1) * step;
+}
+
+void LayoutWith(HDC dc, const EditState& state, std::size_t line, std::u16string& units, std::vector<int>& xs) {
+    units = state.text.Text(state.text.LineStart(line), state.text.LineLength(line));
+    xs.assign(units.size() + 1, 0);
+    std::vector<int> extents;
+    int x = 0;
+    std::size_t i = 0;
+    while (i < units.size()) {
+        if (units[i] == u'\t') {
+            x = NextTabStop(state, x);
+            xs[++i] = x;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < units.size() && units[end] != u'\t') ++end;
+        const int count = static_cast<int>(std::min<std::size_t>(end - i, INT_MAX));
+        extents.assign(static_cast<std::size_t>(count), 0);
+        SIZE size{};
+        if (dc && GetTextExtentExPointW(dc, units.data() + i, count, INT_MAX, nullptr, extents.data(), &size)) {
+            for (int k = 0; k < count; ++k) xs[i + static_cast<std::size_t>(k) + 1] = x + extents[static_cast<std::size_t>(k)];
+        } else {
+            for (int k = 0; k < count; ++k) xs[i + static_cast<std::size_t>(k) + 1] = x + (k + 1) * state.averageWidth;
+        }
+        x = xs[i + static_cast<std::size_t>(count)];
+        i += static_cast<std::size_t>(count);
+    }
+}
+
+std::size_t NearestBoundary(const std::vector<int>& xs, int x) {
+    const auto after = std::lower_bound(xs.begin(), xs.end(), x);
+    if (after == xs.begin()) return 0;
+    if (after == xs.end()) return xs.size() - 1;
+    const auto before = after - 1;
+    return static_cast<std::size_t>((x - *before <= *after - x ? before : after) - xs.begin());
+}
+
+RECT LineRect(const EditState& state, std::size_t line) {
+    const RECT area = TextArea(state);
+    const long long top = area.top + static_cast<long long>(line - state.firstLine) * state.lineHeight;
+    return RECT{area.left, static_cast<LONG>(top), area.right, static_cast<LONG>(top + state.lineHeight)};
+}
+
+HBRUSH Background(const EditState& state, HDC dc) {
+    const bool readOnly = (state.style & ES_READONLY) != 0 || (state.style & WS_DISABLED) != 0;
+    SetTextColor(dc, GetSysColor((state.style & WS_DISABLED) ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT));
+    SetBkColor(dc, GetSysColor(readOnly ? COLOR_BTNFACE : COLOR_WINDOW));
+    if (state.parent) {
+        const LRESULT brush = SendMessageW(state.parent, readOnly ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT,
+                                           HandleValue(dc), HandleValue(state.window));
+        if (brush) return reinterpret_cast<HBRUSH>(brush);
+    }
+    return GetSysColorBrush(readOnly ? COLOR_BTNFACE : COLOR_WINDOW);
+}
+
+void DrawRuns(HDC dc, const std::u16string& units, const std::vector<int>& xs, int left, int top, const RECT& area) {
+    std::size_t i = 0;
+    while (i < units.size()) {
+        if (units[i] == u'\t') {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < units.size() && units[end] != u'\t') ++end;
+        // Runs wholly outside the area cost nothing to skip.
+        if (left + xs[end] >= area.left && left + xs[i] < area.right) {
+            ExtTextOutW(dc, left + xs[i], top, 0, nullptr, units.data() + i, static_cast<UINT>(end - i), nullptr);
+        }
+        i = end;
+    }
+}
+
+void PaintLine(EditState& state, HDC dc, std::size_t line, const RECT& area, std::u16string& units,
+               std::vector<int>& xs) {
+    LayoutWith(dc, state, line, units, xs);
+    state.widestSeen = std::max(state.widestSeen, xs.back());
+    const RECT box = LineRect(state, line);
+    const int left = area.left - state.xOffset;
+    const COLORREF ink = GetTextColor(dc);
+    DrawRuns(dc, units, xs, left, box.top, area);
+
+    const bool showSelection = state.focused || (state.style & ES_NOHIDESEL);
+    const std::size_t start = state.text.LineStart(line);
+    const std::size_t end = start + units.size();
+    const std::size_t selStart = SelectionStart(state);
+    const std::size_t selEnd = SelectionEnd(state);
+    if (showSelection && selStart < selEnd && selStart <= end && selEnd > start) {
+        const std::size_t from = std::max(selStart, start) - start;
+        const std::size_t to = std::min(selEnd, end) - start;
+        // A selected line break shows as a little room after the line's text.
+        const int breakWidth = selEnd > end ? std::max(state.averageWidth / 2, 2) : 0;
+        RECT marked{left + xs[from], box.top, left + xs[to] + breakWidth, box.bottom};
+        marked.left = std::max(marked.left, area.left);
+        marked.right = std::min(marked.right, area.right);
+        if (marked.right > marked.left) {
+            FillRect(dc, &marked, GetSysColorBrush(COLOR_HIGHLIGHT));
+            const int saved = SaveDC(dc);
+            IntersectClipRect(dc, marked.left, marked.top, marked.right, marked.bottom);
+            SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+            DrawRuns(dc, units, xs, left, box.top, marked);
+            RestoreDC(dc, saved);
+            SetTextColor(dc, ink);
+        }
+    }
+    if (state.focused && state.text.LineFromPosition(state.caret) == line) {
+        const int x = left + xs[std::min(state.caret - start, units.size())];
+        const RECT caret{x, box.top, x + CaretWidth(), box.bottom};
+        if (caret.right > area.left && caret.left < area.right + CaretWidth()) {
+            FillRect(dc, &caret, GetSysColorBrush(COLOR_WINDOWTEXT));
+        }
+    }
+}
+
+}  // namespace
+
+RECT ClientArea(const EditState& state) {
+    RECT client{};
+    GetClientRect(state.window, &client);
+    return client;
+}
+
+RECT TextArea(const EditState& state) {
+    RECT area = ClientArea(state);
+    if (HasBar(state, Bar::Vertical)) area.right -= GetSystemMetrics(SM_CXVSCROLL);
+    if (HasBar(state, Bar::Horizontal)) area.bottom -= GetSystemMetrics(SM_CYHSCROLL);
+    area.left += Margin();
+    area.right -= Margin();
+    area.top += IsMultiLine(state) ? Margin() / 2 : std::max(0, (area.bottom - area.top - state.lineHeight) / 2);
+    area.right = std::max(area.right, area.left);
+    area.bottom = std::max(area.bottom, area.top);
+    return area;
+}
+
+int VisibleLines(const EditState& state) {
+    if (!IsMultiLine(state)) return 1;
+    const RECT area = TextArea(state);
+    return std::max(1, static_cast<int>((area.bottom - area.top) / std::max(state.lineHeight, 1)));
+}
+
+void UpdateFontMetrics(EditState& state) {
+    MeasuringDc dc(state);
+    TEXTMETRICW metrics{};
+    if (!dc.Get() || !GetTextMetricsW(dc.Get(), &metrics)) return;
+    state.lineHeight = std::max<int>(1, metrics.tmHeight + metrics.tmExternalLeading);
+    state.averageWidth = std::max<int>(1, metrics.tmAveCharWidth);
+    state.baseUnitX = state.averageWidth;
+    state.widestSeen = 0;
+}
+
+void LayoutLine(const EditState& state, std::size_t line, std::u16string& units, std::vector<int>& xs) {
+    MeasuringDc dc(state);
+    LayoutWith(dc.Get(), state, line, units, xs);
+}
+
+int PositionX(const EditState& state, std::size_t pos) {
+    const std::size_t line = state.text.LineFromPosition(pos);
+    std::u16string units;
+    std::vector<int> xs;
+    LayoutLine(state, line, units, xs);
+    return xs[std::min(pos - state.text.LineStart(line), units.size())];
+}
+
+std::size_t PositionAtX(const EditState& state, std::size_t line, int x) {
+    std::u16string units;
+    std::vector<int> xs;
+    LayoutLine(state, line, units, xs);
+    return state.text.LineStart(line) + NearestBoundary(xs, x);
+}
+
+std::size_t PositionFromPoint(const EditState& state, POINT client) {
+    const RECT area = TextArea(state);
+    const long long row = client.y < area.top ? -1 : (client.y - area.top) / std::max(state.lineHeight, 1);
+    long long line = static_cast<long long>(state.firstLine) + row;
+    line = std::clamp<long long>(line, 0, static_cast<long long>(state.text.LineCount()) - 1);
+    return PositionAtX(state, static_cast<std::size_t>(line), client.x - area.left + state.xOffset);
+}
+
+void InvalidateAll(EditState& state) {
+    if (state.redraw) InvalidateRect(state.window, nullptr, TRUE);
+}
+
+void InvalidateLines(EditState& state, std::size_t first, std::size_t last) {
+    if (!state.redraw) return;
+    const std::size_t visible = static_cast<std::size_t>(VisibleLines(state));
+    if (last < state.firstLine || first > state.firstLine + visible) return;
+    const RECT area = TextArea(state);
+    const std::size_t from = std::max(first, state.firstLine);
+    RECT r = LineRect(state, from);
+    r.left = ClientArea(state).left;
+    r.right = area.right + Margin();
+    r.bottom = last >= state.firstLine + visible ? area.bottom : LineRect(state, last).bottom;
+    InvalidateRect(state.window, &r, TRUE);
+    // The bars show the line count and the position.
+    if (HasBar(state, Bar::Vertical) || HasBar(state, Bar::Horizontal)) {
+        for (Bar bar : {Bar::Vertical, Bar::Horizontal}) {
+            const ScrollBarLayout layout = LayoutBar(state, bar);
+            if (layout.shown) InvalidateRect(state.window, &layout.bar, TRUE);
+        }
+    }
+}
+
+void ScrollTo(EditState& state, std::size_t firstLine, int xOffset) {
+    const std::size_t count = state.text.LineCount();
+    const std::size_t visible = static_cast<std::size_t>(VisibleLines(state));
+    const std::size_t maxFirst = count > visible ? count - visible : 0;
+    firstLine = std::min(firstLine, IsMultiLine(state) ? maxFirst : 0);
+    xOffset = std::max(0, xOffset);
+    if (firstLine == state.firstLine && xOffset == state.xOffset) return;
+    const bool vertical = firstLine != state.firstLine;
+    state.firstLine = firstLine;
+    state.xOffset = xOffset;
+    InvalidateAll(state);
+    if (state.parent && state.redraw) {
+        SendMessageW(state.parent, WM_COMMAND, MAKEWPARAM(state.id, vertical ? EN_VSCROLL : EN_HSCROLL),
+                     HandleValue(state.window));
+    }
+}
+
+void ScrollCaretIntoView(EditState& state) {
+    if (!state.redraw) {
+        state.scrollPending = true;
+        return;
+    }
+    state.scrollPending = false;
+    const std::size_t line = state.text.LineFromPosition(state.caret);
+    const std::size_t visible = static_cast<std::size_t>(VisibleLines(state));
+    std::size_t first = state.firstLine;
+    if (line < first) first = line;
+    if (line >= first + visible) first = line - visible + 1;
+
+    const RECT area = TextArea(state);
+    const int width = std::max<int>(area.right - area.left, 1);
+    const int x = PositionX(state, state.caret);
+    int offset = state.xOffset;
+    // Jumping a quarter of the width at a time keeps typing at the edge from scrolling on every key.
+    if (x < offset) offset = std::max(0, x - width / 4);
+    if (x + CaretWidth() > offset + width) offset = x + CaretWidth() - width + width / 4;
+    ScrollTo(state, first, offset);
+}
+
+void Paint(EditState& state) {
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(state.window, &paint);
+    if (!dc) return;
+    if (!state.redraw) {
+        EndPaint(state.window, &paint);
+        return;
+    }
+    const RECT client = ClientArea(state);
+    FillRect(dc, &client, Background(state, dc));
+    const RECT area = TextArea(state);
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, area.left - Margin(), area.top, area.right + Margin(), area.bottom);
+    HGDIOBJ oldFont = SelectObject(dc, FontObject(state));
+    SetBkMode(dc, TRANSPARENT);
+    std::u16string units;
+    std::vector<int> xs;
+    const std::size_t visible = static_cast<std::size_t>(VisibleLines(state));
+    // One partly shown line more, below the whole ones.
+    for (std::size_t line = state.firstLine; line < state.text.LineCount() && line <= state.firstLine + visible; ++line) {
+        const RECT box = LineRect(state, line);
+        if (box.top >= paint.rcPaint.bottom || box.top >= area.bottom) break;
+        if (box.bottom <= paint.rcPaint.top) continue;
+        PaintLine(state, dc, line, area, units, xs);
+    }
+    if (oldFont) SelectObject(dc, oldFont);
+    RestoreDC(dc, saved);
+    PaintBars(state, dc);
+    EndPaint(state.window, &paint);
+}
+
+}  // namespace device
