@@ -32,6 +32,7 @@ struct FileDialogState {
     std::u16string initialName;
     std::vector<FolderEntry> entries;  // what the file list shows, in its order
     HWND window = nullptr;
+    HWND menuBar = nullptr;  // the dialog's own, empty
     bool done = false;
     BOOL result = FALSE;
 };

@@ -84,6 +84,7 @@ BOOL Run(OPENFILENAMEW* record, FileDialogKind kind) {
         }
         // The owner takes the activation back before the dialog goes, so nothing else gets it.
         if (owner && ownerEnabled) EnableWindow(owner, TRUE);
+        if (IsWindow(state.menuBar)) DestroyWindow(state.menuBar);
         if (IsWindow(window)) {
             SetWindowLongPtrW(window, GWL_USERDATA, 0);
             if (owner) SetActiveWindow(owner);
@@ -92,6 +93,7 @@ BOOL Run(OPENFILENAMEW* record, FileDialogKind kind) {
         return state.done ? state.result : FALSE;
     } catch (const std::bad_alloc&) {
         if (owner && ownerEnabled) EnableWindow(owner, TRUE);
+        if (IsWindow(state.menuBar)) DestroyWindow(state.menuBar);
         if (state.window && IsWindow(state.window)) DestroyWindow(state.window);
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return FALSE;

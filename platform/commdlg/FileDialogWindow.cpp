@@ -69,8 +69,6 @@ void Paint(HWND window) {
     RECT client;
     GetClientRect(window, &client);
     FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
-    RECT rule{client.left, ScaleForDpi(22), client.right, ScaleForDpi(23)};
-    FillRect(dc, &rule, GetSysColorBrush(COLOR_BTNSHADOW));
     EndPaint(window, &paint);
 }
 
@@ -115,6 +113,12 @@ HWND CreateFileDialogWindow(FileDialogState& state, HWND owner) {
     // Full screen between the shell's bars, with the shell's Done button as well as our own.
     SHINITDLGINFO init{SHIDIM_FLAGS, window, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN};
     SHInitDialog(&init);
+    // A bar of its own covers the owner's, whose menus must not open under a modal dialog.
+    SHMENUBARINFO bar{};
+    bar.cbSize = sizeof(bar);
+    bar.hwndParent = window;
+    bar.dwFlags = SHCMBF_EMPTYBAR;
+    if (SHCreateMenuBar(&bar)) state.menuBar = bar.hwndMB;
     RECT client;
     GetClientRect(window, &client);
     const int width = client.right - client.left;
@@ -126,19 +130,18 @@ HWND CreateFileDialogWindow(FileDialogState& state, HWND owner) {
     const int fieldX = pad + label;
     const int fieldWidth = width - fieldX - pad;
     const int button = ScaleForDpi(24);
-    bool made = Child(window, u"STATIC", state.title.c_str(), SS_LEFTNOWORDWRAP, -1, pad, ScaleForDpi(4),
-                      width - 2 * pad, ScaleForDpi(16));
-    made = made && Child(window, u"STATIC", u"Name:", SS_LEFTNOWORDWRAP | WS_GROUP, -1, pad, ScaleForDpi(30), label, row);
+    // The title shows in the navigation bar above.
+    bool made = Child(window, u"STATIC", u"Name:", SS_LEFTNOWORDWRAP | WS_GROUP, -1, pad, ScaleForDpi(8), label, row);
     // The Name field is a combo box that takes typing, its list the folder's files.
     made = made && Child(window, u"COMBOBOX", u"", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP,
-                         FileNameFieldId, fieldX, ScaleForDpi(28), fieldWidth, ScaleForDpi(140));
-    made = made && Child(window, u"STATIC", u"Type:", SS_LEFTNOWORDWRAP | WS_GROUP, -1, pad, ScaleForDpi(56), label, row);
+                         FileNameFieldId, fieldX, ScaleForDpi(6), fieldWidth, ScaleForDpi(140));
+    made = made && Child(window, u"STATIC", u"Type:", SS_LEFTNOWORDWRAP | WS_GROUP, -1, pad, ScaleForDpi(34), label, row);
     made = made && Child(window, u"COMBOBOX", u"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, FileTypeListId, fieldX,
-                         ScaleForDpi(54), fieldWidth, ScaleForDpi(140));
-    made = made && Child(window, u"STATIC", u"Folder:", SS_LEFTNOWORDWRAP | WS_GROUP, -1, pad, ScaleForDpi(82), label, row);
+                         ScaleForDpi(32), fieldWidth, ScaleForDpi(140));
+    made = made && Child(window, u"STATIC", u"Folder:", SS_LEFTNOWORDWRAP | WS_GROUP, -1, pad, ScaleForDpi(60), label, row);
     made = made && Child(window, u"STATIC", u"", SS_LEFTNOWORDWRAP | SS_NOPREFIX, FolderTextId, fieldX,
-                         ScaleForDpi(82), fieldWidth, row);
-    const int listTop = ScaleForDpi(102);
+                         ScaleForDpi(60), fieldWidth, row);
+    const int listTop = ScaleForDpi(80);
     const int buttonsTop = height - button - pad;
     made = made && Child(window, u"LISTBOX", u"", LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, FileListId, pad,
                          listTop, width - 2 * pad, std::max(row, buttonsTop - pad - listTop));

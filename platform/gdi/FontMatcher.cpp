@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -66,6 +67,55 @@ std::string RequestedFamily(const LOGFONTW& record) {
 
 bool FontsAvailable() { return State().available; }
 
+namespace {
+
+bool SameFamily(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// Free faces made to the metrics of common handheld and desktop faces.
+const char* MetricStandIn(const std::string& name) {
+    static const std::pair<const char*, const char*> standIns[] = {
+        {"tahoma", "Liberation Sans"}, {"arial", "Liberation Sans"}, {"helvetica", "Liberation Sans"},
+        {"times new roman", "Liberation Serif"}, {"courier new", "Liberation Mono"},
+    };
+    for (const auto& [face, standIn] : standIns) {
+        if (SameFamily(name, face)) return standIn;
+    }
+    return nullptr;
+}
+
+FaceChoice MatchFamilies(const std::string& name, const std::string& generic, bool bold, bool italic) {
+    FaceChoice choice;
+    FcPattern* pattern = FcPatternCreate();
+    // The generic family comes after the name, so that a face this machine lacks is replaced by
+    // one of the same kind (fontconfig's own aliases for the name still come first).
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+    if (generic != name) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(generic.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+        choice.file = StringOf(match, FC_FILE);
+        choice.index = IntegerOf(match, FC_INDEX, 0);
+        choice.family = StringOf(match, FC_FAMILY);
+        choice.found = !choice.file.empty();
+        choice.embolden = bold && IntegerOf(match, FC_WEIGHT, FC_WEIGHT_REGULAR) < FC_WEIGHT_DEMIBOLD;
+        choice.slant = italic && IntegerOf(match, FC_SLANT, FC_SLANT_ROMAN) == FC_SLANT_ROMAN;
+        choice.fixedPitch = IntegerOf(match, FC_SPACING, FC_PROPORTIONAL) >= FC_MONO;
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return choice;
+}
+
+}  // namespace
+
 const FaceChoice& MatchFace(const LOGFONTW& record) {
     FontConfigState& state = State();
     const bool bold = record.lfWeight >= 600;
@@ -75,30 +125,16 @@ const FaceChoice& MatchFace(const LOGFONTW& record) {
 
     FaceChoice choice;
     if (state.available) {
-        FcPattern* pattern = FcPatternCreate();
-        // The generic family comes after the name, so that a face this machine lacks is replaced by
-        // one of the same kind (fontconfig's own aliases for the name still come first).
         const std::string& name = std::get<0>(key);
         const std::string& generic = std::get<1>(key);
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
-        if (generic != name) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(generic.c_str()));
-        FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-        FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
-            choice.file = StringOf(match, FC_FILE);
-            choice.index = IntegerOf(match, FC_INDEX, 0);
-            choice.family = StringOf(match, FC_FAMILY);
-            choice.found = !choice.file.empty();
-            choice.embolden = bold && IntegerOf(match, FC_WEIGHT, FC_WEIGHT_REGULAR) < FC_WEIGHT_DEMIBOLD;
-            choice.slant = italic && IntegerOf(match, FC_SLANT, FC_SLANT_ROMAN) == FC_SLANT_ROMAN;
-            choice.fixedPitch = IntegerOf(match, FC_SPACING, FC_PROPORTIONAL) >= FC_MONO;
-            FcPatternDestroy(match);
+        choice = MatchFamilies(name, generic, bold, italic);
+        // A face this machine lacks but whose metrics a free face copies: the copy keeps dialog
+        // layouts measured in that face's units the size they were designed at.
+        const char* standIn = MetricStandIn(name);
+        if (standIn && !SameFamily(choice.family, name)) {
+            FaceChoice replacement = MatchFamilies(standIn, generic, bold, italic);
+            if (replacement.found && SameFamily(replacement.family, standIn)) choice = std::move(replacement);
         }
-        FcPatternDestroy(pattern);
     }
     return state.matches.emplace(key, std::move(choice)).first->second;
 }

@@ -216,6 +216,7 @@ void PressMenuBarButton(MenuBarState& start, int index) {
         request.flags = TPM_LEFTALIGN | TPM_BOTTOMALIGN;
         request.exclude = button;
         request.sideExit = SideExit::Allowed;
+        request.bottomLimit = button.top;
         const TrackResult result = TrackMenu(request);
         // The owner may have destroyed the bar while the popup was open.
         bar = FindMenuBar(window);

@@ -38,9 +38,9 @@ void Select(PopupLevel& level, int index) {
 }
 
 // Keeps the popup on the screen: flips to the other side of the anchor when it does not fit.
-POINT Place(SIZE size, POINT at, UINT flags, const RECT& exclude) {
+POINT Place(SIZE size, POINT at, UINT flags, const RECT& exclude, int bottomLimit) {
     const int screenWidth = Options().screenWidth;
-    const int screenHeight = Options().screenHeight;
+    const int screenHeight = bottomLimit > 0 ? std::min(bottomLimit, Options().screenHeight) : Options().screenHeight;
     int x = at.x;
     if (flags & TPM_RIGHTALIGN) x -= size.cx;
     else if (flags & TPM_CENTERALIGN) x -= size.cx / 2;
@@ -72,7 +72,7 @@ bool OpenLevel(Loop& loop, HMENU menu, POINT at, UINT flags, const RECT& exclude
     PopupLevel level;
     level.menu = menu;
     const SIZE size = LayOutPopup(menu, level.itemRects);
-    const POINT place = Place(size, at, flags, exclude);
+    const POINT place = Place(size, at, flags, exclude, loop.request.bottomLimit);
     level.window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, PopupClassName(), u"", WS_POPUP, place.x,
                                    place.y, size.cx, size.cy, nullptr, nullptr, nullptr, nullptr);
     if (!level.window) return false;

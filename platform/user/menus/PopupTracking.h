@@ -17,6 +17,7 @@ struct TrackRequest {
     UINT flags = 0;        // TPM_ alignment and notification options
     RECT exclude{};        // kept uncovered when the menu would otherwise cover it
     SideExit sideExit = SideExit::No;
+    int bottomLimit = 0;   // when not 0, no level reaches below this screen row (a bar's top)
 };
 
 enum class TrackEnd {

@@ -153,9 +153,18 @@ TEST_F(MenuBarTest, ChoosingAnItemOrThePictureButtonSendsTheCommandToTheOwner) {
         auto items = device::OpenPopupItems();
         return Tap(Centre(device::FindPopupItem(items, u"Heading")->screenRect));
     });
-    Then([this] { return Tap(Centre(device::FindPopupItem(device::OpenPopupItems(), u"H3")->screenRect)); });
+    std::vector<device::PopupItemInfo> headings;
+    Then([&] {
+        headings = device::OpenPopupItems();
+        return Tap(Centre(device::FindPopupItem(headings, u"H3")->screenRect));
+    });
     TapAndRun(u"Format");
     EXPECT_EQ(Commands("owner"), std::vector<WPARAM>{40008});
+    int lowest = 0;
+    for (const auto& item : headings) lowest = std::max<int>(lowest, item.screenRect.bottom);
+    RECT frame{};
+    GetWindowRect(bar, &frame);
+    EXPECT_LE(lowest, frame.top) << "a submenu never covers the bar";
 
     spy.record.clear();
     TapAndRun(u"Browser Preview");
