@@ -72,9 +72,35 @@ void Paint(HWND window) {
     EndPaint(window, &paint);
 }
 
+// Full screen between the shell's bars, or above the input panel while it is up.
+void FitToScreen(HWND window, DWORD extraFlags) {
+    SHINITDLGINFO init{SHIDIM_FLAGS, window, SHIDIF_SIZEDLG | extraFlags};
+    SHInitDialog(&init);
+}
+
+// The list takes the height left above the Done and Cancel buttons at the bottom.
+void LayOutLowerPart(HWND window) {
+    RECT client;
+    GetClientRect(window, &client);
+    const int width = client.right - client.left;
+    const int height = client.bottom - client.top;
+    const int pad = ScaleForDpi(4);
+    const int button = ScaleForDpi(24);
+    const int buttonWidth = ScaleForDpi(64);
+    const int listTop = ScaleForDpi(80);
+    const int buttonsTop = std::max(listTop + ScaleForDpi(20), height - button - pad);
+    MoveWindow(GetDlgItem(window, FileListId), pad, listTop, width - 2 * pad, buttonsTop - pad - listTop, TRUE);
+    MoveWindow(GetDlgItem(window, IDOK), width - 2 * (buttonWidth + pad), buttonsTop, buttonWidth, button, TRUE);
+    MoveWindow(GetDlgItem(window, IDCANCEL), width - (buttonWidth + pad), buttonsTop, buttonWidth, button, TRUE);
+}
+
 LRESULT FileDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     FileDialogState* state = StateOf(window);
     switch (message) {
+        case WM_SIZE:
+            if (state && GetDlgItem(window, IDCANCEL)) LayOutLowerPart(window);
+            return 0;
+        case WM_SETTINGCHANGE: FitToScreen(window, 0); return 0;
         case WM_COMMAND:
             if (state) OnCommand(*state, LOWORD(wParam), HIWORD(wParam));
             return 0;
@@ -110,9 +136,7 @@ HWND CreateFileDialogWindow(FileDialogState& state, HWND owner) {
     if (!window) return nullptr;
     state.window = window;
     SetWindowLongPtrW(window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(&state));
-    // Full screen between the shell's bars, with the shell's Done button as well as our own.
-    SHINITDLGINFO init{SHIDIM_FLAGS, window, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN};
-    SHInitDialog(&init);
+    FitToScreen(window, SHIDIF_DONEBUTTON);
     // A bar of its own covers the owner's, whose menus must not open under a modal dialog.
     SHMENUBARINFO bar{};
     bar.cbSize = sizeof(bar);
@@ -122,14 +146,12 @@ HWND CreateFileDialogWindow(FileDialogState& state, HWND owner) {
     RECT client;
     GetClientRect(window, &client);
     const int width = client.right - client.left;
-    const int height = client.bottom - client.top;
 
     const int pad = ScaleForDpi(4);
     const int label = ScaleForDpi(46);
     const int row = ScaleForDpi(20);
     const int fieldX = pad + label;
     const int fieldWidth = width - fieldX - pad;
-    const int button = ScaleForDpi(24);
     // The title shows in the navigation bar above.
     bool made = Child(window, u"STATIC", u"Name:", SS_LEFTNOWORDWRAP | WS_GROUP, -1, pad, ScaleForDpi(8), label, row);
     // The Name field is a combo box that takes typing, its list the folder's files.
@@ -141,15 +163,9 @@ HWND CreateFileDialogWindow(FileDialogState& state, HWND owner) {
     made = made && Child(window, u"STATIC", u"Folder:", SS_LEFTNOWORDWRAP | WS_GROUP, -1, pad, ScaleForDpi(60), label, row);
     made = made && Child(window, u"STATIC", u"", SS_LEFTNOWORDWRAP | SS_NOPREFIX, FolderTextId, fieldX,
                          ScaleForDpi(60), fieldWidth, row);
-    const int listTop = ScaleForDpi(80);
-    const int buttonsTop = height - button - pad;
-    made = made && Child(window, u"LISTBOX", u"", LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, FileListId, pad,
-                         listTop, width - 2 * pad, std::max(row, buttonsTop - pad - listTop));
-    const int buttonWidth = ScaleForDpi(64);
-    made = made && Child(window, u"BUTTON", u"Done", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, IDOK,
-                         width - 2 * (buttonWidth + pad), buttonsTop, buttonWidth, button);
-    made = made && Child(window, u"BUTTON", u"Cancel", BS_PUSHBUTTON | WS_TABSTOP, IDCANCEL,
-                         width - (buttonWidth + pad), buttonsTop, buttonWidth, button);
+    made = made && Child(window, u"LISTBOX", u"", LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, FileListId, 0, 0, 1, 1);
+    made = made && Child(window, u"BUTTON", u"Done", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, IDOK, 0, 0, 1, 1);
+    made = made && Child(window, u"BUTTON", u"Cancel", BS_PUSHBUTTON | WS_TABSTOP, IDCANCEL, 0, 0, 1, 1);
     if (!made) {
         DestroyWindow(window);
         state.window = nullptr;
@@ -161,6 +177,7 @@ HWND CreateFileDialogWindow(FileDialogState& state, HWND owner) {
     if (state.filters.empty()) EnableWindow(types, FALSE);
     RefreshFileDialog(state);
     SetDlgItemTextW(window, FileNameFieldId, state.initialName.c_str());
+    LayOutLowerPart(window);
     return window;
 }
 

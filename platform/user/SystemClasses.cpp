@@ -6,6 +6,7 @@
 #include "platform/user/controls/ListBoxControl.h"
 #include "platform/user/controls/StaticControl.h"
 #include "platform/user/dialogs/DialogWindow.h"
+#include "platform/user/edit/EditControl.h"
 
 namespace device {
 
@@ -17,6 +18,7 @@ void RegisterSystemClasses() {
     RegisterButtonClass();
     RegisterListBoxClass();
     RegisterComboBoxClass();
+    RegisterEditClass();
 }
 
 }  // namespace device

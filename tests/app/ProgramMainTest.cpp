@@ -95,7 +95,7 @@ TEST_P(ProgramMainTest, TheWindowFitsBetweenTheBarsAndFollowsTheInputPanel) {
     EXPECT_EQ(up.window.bottom, up.desktop.bottom) << "down to the top of the panel";
     EXPECT_LT(up.desktop.bottom, down.desktop.bottom);
     for (const Layout* layout : {&down, &up, &downAgain}) {
-        if (!layout->hasControl) continue;  // the text control is the edit control's to provide
+        ASSERT_TRUE(layout->hasControl);
         EXPECT_EQ(layout->control.left, layout->client.left);
         EXPECT_EQ(layout->control.top, layout->client.top);
         EXPECT_EQ(layout->control.right, layout->client.right);

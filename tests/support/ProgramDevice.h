@@ -16,6 +16,7 @@
 
 #include "platform/api/platform.h"
 #include "platform/host/Host.h"
+#include "platform/kernel/DeviceOptions.h"
 #include "platform/kernel/FaultInjection.h"
 #include "platform/user/IdleHooks.h"
 #include "platform/user/SystemClasses.h"
@@ -120,6 +121,8 @@ public:
     ProgramDevice() {
         static bool started = false;
         if (!started) {
+            // Headless: documents handed to the shell are recorded, never opened on the desktop.
+            device::Options().headless = true;
             device::SetCurrentHost(std::make_unique<QuietHost>());
             device::RegisterSystemClasses();
             // What the entry point sets up before any window: the spin class and the shell's controls.

@@ -1,5 +1,7 @@
 #include "platform/host/script/ScriptActions.h"
 
+#include <algorithm>
+
 #include "platform/api/messages.h"
 #include "platform/api/shell.h"
 #include "platform/api/user.h"

@@ -16,6 +16,7 @@ namespace device {
 namespace {
 
 constexpr int WheelStep = 120;
+constexpr int ScriptSlice = 20;  // ms
 // Room left for the desktop's panels and the window frame when choosing the zoom.
 constexpr double UsableShare = 0.9;
 
@@ -67,7 +68,8 @@ public:
         while (SDL_PollEvent(&event)) Translate(event, events);
         if (!events.empty()) return;
         if (script) {
-            script(timeoutMs, events);
+            // A sleeping script comes back often enough for the window to stay responsive.
+            script(timeoutMs < 0 ? ScriptSlice : std::min(timeoutMs, ScriptSlice), events);
             return;
         }
         if (SDL_WaitEventTimeout(&event, timeoutMs < 0 ? -1 : timeoutMs)) {

@@ -1,0 +1,401 @@
+// Message dispatch of the edit control: one short handler per message.
+//
+// Undo grouping: every replacement the program makes with the undo flag while one of its top-level
+// messages is being handled belongs to one step. The control cannot see the program's message loop,
+// so it posts itself a marker after the first such replacement; the marker is taken from the queue
+// only once the program's current message has returned, and closes the step.
+#include "platform/user/edit/EditControl.h"
+
+#include <algorithm>
+#include <climits>
+#include <new>
+
+#include "platform/api/gdi.h"
+#include "platform/kernel/DeviceOptions.h"
+#include "platform/user/MessageQueue.h"
+#include "platform/user/SystemClasses.h"
+#include "platform/user/edit/EditInput.h"
+#include "platform/user/edit/EditOperations.h"
+#include "platform/user/edit/EditPainter.h"
+
+namespace device {
+
+namespace {
+
+constexpr int StateSlot = 0;
+constexpr int ExtraBytes = sizeof(void*);
+// Private to the class: closes the program's current undo step (see above).
+constexpr UINT kEndProgramStep = WM_USER + 0x3F0;
+constexpr DWORD kDoubleTapMs = 500;
+
+struct EditExtras {
+    std::uint64_t programStep = 1;  // key of the undo step the program's replacements join
+    bool stepMarkerPosted = false;
+    DWORD lastTapTime = 0;
+};
+
+struct EditWindow final : EditState {
+    EditExtras extras;
+};
+
+EditWindow* WindowStateOf(HWND window) { return reinterpret_cast<EditWindow*>(GetWindowLongPtrW(window, StateSlot)); }
+
+Modifiers CurrentModifiers() {
+    unsigned bits = 0;
+    if (GetKeyState(VK_SHIFT) < 0) bits |= static_cast<unsigned>(Modifiers::Shift);
+    if (GetKeyState(VK_CONTROL) < 0) bits |= static_cast<unsigned>(Modifiers::Control);
+    return static_cast<Modifiers>(bits);
+}
+
+POINT PointOf(LPARAM lParam) {
+    return POINT{static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(lParam))),
+                 static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(lParam) >> 16))};
+}
+
+// Messages by which a person edits: each is a step of its own, after whatever the program did.
+bool IsInput(UINT message) {
+    return message == WM_KEYDOWN || message == WM_CHAR || message == WM_LBUTTONDOWN ||
+           message == WM_LBUTTONDBLCLK;
+}
+
+void EndProgramStep(EditWindow& state) {
+    ++state.extras.programStep;
+    state.text.History().Seal();
+}
+
+// Positions travel as 32-bit values; -1 and anything past the end mean the end.
+std::size_t PositionArg(std::uintptr_t value, const EditState& state) {
+    const auto signedValue = static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+    if (signedValue < 0) return state.text.Length();
+    return std::min<std::size_t>(static_cast<std::size_t>(signedValue), state.text.Length());
+}
+
+std::size_t TerminatedLength(const char16_t* text) {
+    std::size_t n = 0;
+    while (text[n]) ++n;
+    return n;
+}
+
+LRESULT OnCreate(HWND window, const CREATESTRUCTW& create) {
+    auto* state = new (std::nothrow) EditWindow;
+    if (!state) return -1;
+    state->window = window;
+    state->parent = create.hwndParent;
+    state->id = static_cast<int>(HandleValue(create.hMenu));
+    state->style = static_cast<DWORD>(create.style);
+    state->text.SetListener(state);
+    SetWindowLongPtrW(window, StateSlot, reinterpret_cast<LONG_PTR>(state));
+    UpdateFontMetrics(*state);
+    if (create.lpszName && create.lpszName[0] && create.lpszName[0] != 0xFFFF) {
+        SetWholeText(*state, create.lpszName, TerminatedLength(create.lpszName));
+    }
+    state->modified = false;
+    state->changed = false;
+    return 0;
+}
+
+LRESULT OnGetSel(const EditState& state, WPARAM wParam, LPARAM lParam) {
+    const auto start = static_cast<DWORD>(SelectionStart(state));
+    const auto end = static_cast<DWORD>(SelectionEnd(state));
+    if (wParam) *reinterpret_cast<DWORD*>(wParam) = start;
+    if (lParam) *reinterpret_cast<DWORD*>(lParam) = end;
+    return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(std::min<DWORD>(start, 0xFFFF)),
+                                         static_cast<WORD>(std::min<DWORD>(end, 0xFFFF))));
+}
+
+LRESULT OnSetSel(EditState& state, WPARAM wParam, LPARAM lParam) {
+    const auto start = static_cast<std::int32_t>(static_cast<std::uint32_t>(wParam));
+    const std::size_t end = PositionArg(static_cast<std::uintptr_t>(lParam), state);
+    // A start of -1 takes the selection away, leaving the caret where it is.
+    if (start < 0) {
+        SetSelection(state, state.caret, state.caret);
+    } else {
+        SetSelection(state, std::min<std::size_t>(static_cast<std::size_t>(start), state.text.Length()), end);
+    }
+    state.goalX = -1;
+    state.text.History().Seal();
+    return 0;
+}
+
+LRESULT OnReplaceSel(EditWindow& state, WPARAM wParam, LPARAM lParam) {
+    const auto* text = reinterpret_cast<const char16_t*>(lParam);
+    const std::size_t count = text ? TerminatedLength(text) : 0;
+    const Undoable undoable = wParam ? Undoable::Yes : Undoable::No;
+    ReplaceSelection(state, text, count, undoable);
+    return 0;
+}
+
+LRESULT OnGetLine(const EditState& state, WPARAM wParam, LPARAM lParam) {
+    auto* buffer = reinterpret_cast<char16_t*>(lParam);
+    if (!buffer) return 0;
+    const std::size_t capacity = static_cast<WORD>(buffer[0]);
+    const std::size_t line = IsMultiLine(state) ? static_cast<std::size_t>(static_cast<std::uint32_t>(wParam)) : 0;
+    if (line >= state.text.LineCount()) return 0;
+    return static_cast<LRESULT>(state.text.Copy(state.text.LineStart(line),
+                                                 std::min(state.text.LineLength(line), capacity), buffer));
+}
+
+LRESULT OnGetTextRange(const EditState& state, LPARAM lParam) {
+    auto* range = reinterpret_cast<TEXTRANGEW*>(lParam);
+    if (!range || !range->lpstrText) return 0;
+    const std::size_t start = PositionArg(static_cast<std::uint32_t>(range->cpMin), state);
+    const std::size_t end = std::max(start, PositionArg(static_cast<std::uint32_t>(range->cpMax), state));
+    const std::size_t copied = state.text.Copy(start, end - start, range->lpstrText);
+    range->lpstrText[copied] = u'\0';
+    return static_cast<LRESULT>(copied);
+}
+
+LRESULT OnGetText(const EditState& state, WPARAM wParam, LPARAM lParam) {
+    auto* buffer = reinterpret_cast<char16_t*>(lParam);
+    const auto capacity = static_cast<std::size_t>(static_cast<std::uint32_t>(wParam));
+    if (!buffer || capacity == 0) return 0;
+    const std::size_t copied = state.text.Copy(0, capacity - 1, buffer);
+    buffer[copied] = u'\0';
+    return static_cast<LRESULT>(copied);
+}
+
+LRESULT OnLineIndex(const EditState& state, WPARAM wParam) {
+    const auto line = static_cast<std::int32_t>(static_cast<std::uint32_t>(wParam));
+    if (line < 0) return static_cast<LRESULT>(state.text.LineStart(state.text.LineFromPosition(state.caret)));
+    if (static_cast<std::size_t>(line) >= state.text.LineCount()) return -1;
+    return static_cast<LRESULT>(state.text.LineStart(static_cast<std::size_t>(line)));
+}
+
+LRESULT OnLineLength(const EditState& state, WPARAM wParam) {
+    const auto index = static_cast<std::int32_t>(static_cast<std::uint32_t>(wParam));
+    if (index < 0) {
+        // The unselected rest of the lines the selection touches.
+        const std::size_t first = state.text.LineFromPosition(SelectionStart(state));
+        const std::size_t last = state.text.LineFromPosition(SelectionEnd(state));
+        const std::size_t before = SelectionStart(state) - state.text.LineStart(first);
+        const std::size_t after = state.text.LineEnd(last) - std::min(state.text.LineEnd(last), SelectionEnd(state));
+        return static_cast<LRESULT>(before + after);
+    }
+    return static_cast<LRESULT>(state.text.LineLength(state.text.LineFromPosition(static_cast<std::size_t>(index))));
+}
+
+LRESULT OnLineFromChar(const EditState& state, WPARAM wParam) {
+    const auto index = static_cast<std::int32_t>(static_cast<std::uint32_t>(wParam));
+    const std::size_t pos = index < 0 ? SelectionStart(state) : static_cast<std::size_t>(index);
+    return static_cast<LRESULT>(state.text.LineFromPosition(pos));
+}
+
+LRESULT OnSetFont(EditState& state, WPARAM wParam, LPARAM lParam) {
+    state.font = reinterpret_cast<HFONT>(wParam);
+    UpdateFontMetrics(state);
+    if (lParam) InvalidateAll(state);
+    else if (state.redraw) InvalidateRect(state.window, nullptr, FALSE);
+    ScrollCaretIntoView(state);
+    return 0;
+}
+
+LRESULT OnSetTabStops(EditState& state, WPARAM wParam, LPARAM lParam) {
+    if (!IsMultiLine(state)) return FALSE;
+    const auto count = static_cast<std::uint32_t>(wParam);
+    const auto* distances = reinterpret_cast<const std::int32_t*>(lParam);
+    if (count > 0 && !distances) return FALSE;
+    std::vector<int> stops;
+    for (std::uint32_t i = 0; i < count && i < 256; ++i) {
+        if (distances[i] <= 0) return FALSE;
+        stops.push_back(distances[i]);
+    }
+    // A list must climb; a single distance repeats.
+    if (!std::is_sorted(stops.begin(), stops.end()) ||
+        std::adjacent_find(stops.begin(), stops.end()) != stops.end()) {
+        return FALSE;
+    }
+    state.tabStops = std::move(stops);
+    state.widestSeen = 0;
+    InvalidateAll(state);
+    return TRUE;
+}
+
+LRESULT OnSetRedraw(EditState& state, WPARAM wParam) {
+    const bool on = wParam != 0;
+    if (on == state.redraw) return 0;
+    state.redraw = on;
+    if (on) {
+        InvalidateAll(state);
+        if (state.scrollPending) ScrollCaretIntoView(state);
+    }
+    return 0;
+}
+
+LRESULT OnLimitText(EditState& state, WPARAM wParam) {
+    const auto limit = static_cast<std::size_t>(static_cast<std::uint32_t>(wParam));
+    state.limit = limit == 0 ? TextModel::kMaxLength : std::min(limit, TextModel::kMaxLength);
+    return 0;
+}
+
+LRESULT OnFocus(EditState& state, bool gained) {
+    state.focused = gained;
+    InvalidateAll(state);
+    Notify(state, gained ? EN_SETFOCUS : EN_KILLFOCUS);
+    return 0;
+}
+
+LRESULT OnGetDlgCode(const EditState& state) {
+    LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    if (IsMultiLine(state)) code |= DLGC_WANTALLKEYS;
+    return code;
+}
+
+LRESULT OnStylusDown(EditWindow& state, LPARAM lParam, WPARAM wParam, bool forcedDouble) {
+    const POINT point = PointOf(lParam);
+    const DWORD now = DeviceTime();
+    const int slop = ScaleForDpi(4);
+    const bool doubleTap = forcedDouble ||
+                           (state.extras.lastTapTime != 0 && now - state.extras.lastTapTime <= kDoubleTapMs &&
+                            std::abs(point.x - state.lastTap.x) <= slop && std::abs(point.y - state.lastTap.y) <= slop);
+    state.extras.lastTapTime = doubleTap ? 0 : (now == 0 ? 1 : now);
+    state.lastTap = point;
+    OnStylusDown(state, point, (wParam & MK_SHIFT) != 0, doubleTap);
+    return 0;
+}
+
+LRESULT Dispatch(EditWindow& state, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_GETTEXTLENGTH: return static_cast<LRESULT>(state.text.Length());
+        case WM_GETTEXT: return OnGetText(state, wParam, lParam);
+        case WM_SETTEXT: {
+            const auto* text = reinterpret_cast<const char16_t*>(lParam);
+            const bool done = SetWholeText(state, text ? text : u"", text ? TerminatedLength(text) : 0);
+            state.modified = false;
+            return done ? TRUE : FALSE;
+        }
+        case WM_SETFONT: return OnSetFont(state, wParam, lParam);
+        case WM_GETFONT: return static_cast<LRESULT>(HandleValue(state.font));
+        case WM_SETREDRAW: return OnSetRedraw(state, wParam);
+        case WM_PAINT: Paint(state); return 0;
+        case WM_ERASEBKGND: return 1;
+        case WM_SIZE: ScrollTo(state, state.firstLine, state.xOffset); InvalidateAll(state); return 0;
+        case WM_SETFOCUS: return OnFocus(state, true);
+        case WM_KILLFOCUS: return OnFocus(state, false);
+        case WM_GETDLGCODE: return OnGetDlgCode(state);
+        case WM_ENABLE: InvalidateAll(state); return 0;
+
+        case WM_KEYDOWN: return OnEditKey(state, static_cast<WORD>(wParam), CurrentModifiers()) ? 0 : 1;
+        case WM_CHAR: OnEditChar(state, static_cast<char16_t>(wParam), CurrentModifiers()); return 0;
+        case WM_LBUTTONDOWN: return OnStylusDown(state, lParam, wParam, false);
+        case WM_LBUTTONDBLCLK: return OnStylusDown(state, lParam, wParam, true);
+        case WM_MOUSEMOVE: OnStylusMove(state, PointOf(lParam)); return 0;
+        case WM_LBUTTONUP: OnStylusUp(state, PointOf(lParam)); return 0;
+        case WM_CAPTURECHANGED: state.selecting = false; state.scrollDrag = ScrollDrag::None; return 0;
+        case WM_MOUSEWHEEL: OnWheel(state, static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(wParam) >> 16))); return 0;
+        case WM_VSCROLL:
+        case WM_HSCROLL:
+            OnScrollCode(state, message == WM_VSCROLL, LOWORD(wParam),
+                         static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(wParam) >> 16)));
+            return 0;
+
+        case WM_CUT: CutSelection(state); return 0;
+        case WM_COPY: CopySelection(state); return 0;
+        case WM_PASTE: PasteClipboard(state); return 0;
+        case WM_CLEAR: ClearSelection(state); return 0;
+        case WM_UNDO:
+        case EM_UNDO: return UndoStep(state) ? TRUE : FALSE;
+        case EM_REDO: return RedoStep(state) ? TRUE : FALSE;
+        case EM_CANUNDO: return state.text.History().CanUndo() ? TRUE : FALSE;
+        case EM_CANREDO: return state.text.History().CanRedo() ? TRUE : FALSE;
+        case EM_EMPTYUNDOBUFFER: state.text.History().Clear(); return 0;
+
+        case EM_GETSEL: return OnGetSel(state, wParam, lParam);
+        case EM_SETSEL: return OnSetSel(state, wParam, lParam);
+        case EM_REPLACESEL: return OnReplaceSel(state, wParam, lParam);
+        case EM_GETTEXTRANGE: return OnGetTextRange(state, lParam);
+        case EM_GETLINECOUNT: return static_cast<LRESULT>(state.text.LineCount());
+        case EM_LINEINDEX: return OnLineIndex(state, wParam);
+        case EM_LINELENGTH: return OnLineLength(state, wParam);
+        case EM_LINEFROMCHAR: return OnLineFromChar(state, wParam);
+        case EM_GETLINE: return OnGetLine(state, wParam, lParam);
+        case EM_SETTABSTOPS: return OnSetTabStops(state, wParam, lParam);
+        case EM_GETFIRSTVISIBLELINE: return static_cast<LRESULT>(state.firstLine);
+        case EM_SCROLLCARET: ScrollCaretIntoView(state); return TRUE;
+        case EM_LIMITTEXT: return OnLimitText(state, wParam);
+        case EM_GETMODIFY: return state.modified ? TRUE : FALSE;
+        case EM_SETMODIFY: state.modified = wParam != 0; return 0;
+        case EM_SETREADONLY:
+            state.style = wParam ? (state.style | ES_READONLY) : (state.style & ~ES_READONLY);
+            InvalidateAll(state);
+            return TRUE;
+        case EM_GETRECT:
+            if (lParam) *reinterpret_cast<RECT*>(lParam) = TextArea(state);
+            return 0;
+        case EM_LINESCROLL:
+            ScrollTo(state, static_cast<std::size_t>(std::max<long long>(
+                                0, static_cast<long long>(state.firstLine) + static_cast<std::int32_t>(lParam))),
+                     std::max(0, state.xOffset + static_cast<std::int32_t>(wParam) * state.averageWidth));
+            return TRUE;
+        case kEndProgramStep:
+            state.extras.stepMarkerPosted = false;
+            EndProgramStep(state);
+            return 0;
+        default: return DefWindowProcW(state.window, message, wParam, lParam);
+    }
+}
+
+// Runs one message inside the undo group and change notification bookkeeping.
+LRESULT Handle(EditWindow& state, UINT message, WPARAM wParam, LPARAM lParam) {
+    const bool outermost = state.messageDepth == 0;
+    UndoHistory& history = state.text.History();
+    if (outermost) {
+        state.changed = false;
+        if (IsInput(message)) EndProgramStep(state);
+    }
+    const bool programStep = outermost && !IsInput(message);
+    if (programStep) history.BeginGroup(MergeRule::None, state.extras.programStep);
+    ++state.messageDepth;
+    LRESULT result = 0;
+    try {
+        result = Dispatch(state, message, wParam, lParam);
+    } catch (...) {
+        --state.messageDepth;
+        if (programStep) history.EndGroup();
+        throw;
+    }
+    --state.messageDepth;
+    if (programStep) {
+        history.EndGroup();
+        if (state.changed && !state.extras.stepMarkerPosted) {
+            state.extras.stepMarkerPosted = PostMessageW(state.window, kEndProgramStep, 0, 0) != FALSE;
+        }
+    }
+    if (outermost && state.changed) {
+        state.changed = false;
+        Notify(state, EN_UPDATE);
+        Notify(state, EN_CHANGE);
+    }
+    return result;
+}
+
+LRESULT EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CREATE) return OnCreate(window, *reinterpret_cast<const CREATESTRUCTW*>(lParam));
+    EditWindow* state = WindowStateOf(window);
+    if (!state) return DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_DESTROY) {
+        SetWindowLongPtrW(window, StateSlot, 0);
+        if (GetCapture() == window) ReleaseCapture();
+        delete state;
+        return 0;
+    }
+    return Handle(*state, message, wParam, lParam);
+}
+
+}  // namespace
+
+EditState* EditStateOf(HWND window) {
+    if (!window) return nullptr;
+    WCHAR name[8] = {};
+    if (GetClassNameW(window, name, 8) != 4 || std::u16string_view(name) != EditClassName) return nullptr;
+    return WindowStateOf(window);
+}
+
+void RegisterEditClass() {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = EditProc;
+    windowClass.cbWndExtra = ExtraBytes;
+    windowClass.lpszClassName = EditClassName;
+    RegisterSystemClass(windowClass);
+}
+
+}  // namespace device
