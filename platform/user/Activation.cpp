@@ -1,3 +1,4 @@
+#include "platform/shell/instance/RemoteWindows.h"
 #include "platform/user/Activation.h"
 
 #include <algorithm>
@@ -164,6 +165,7 @@ HWND SetActiveWindow(HWND window) {
 HWND GetActiveWindow() { return device::ActiveWindowRecord() ? device::activeHandle : nullptr; }
 
 BOOL SetForegroundWindow(HWND window) {
+    if (device::IsWindowOfAnotherProcess(window)) return device::BringWindowOfAnotherProcessForward(window);
     Window* target = FindWindowRecord(window);
     if (!target) {
         device::SetDeviceLastError(ERROR_INVALID_WINDOW_HANDLE);

@@ -2,6 +2,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/shell/instance/RemoteWindows.h"
 #include "platform/user/InputRouting.h"
 #include "platform/user/LastError.h"
 #include "platform/user/MessageQueue.h"
@@ -42,6 +43,7 @@ LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return TRUE;
     }
+    if (device::IsWindowOfAnotherProcess(window)) return device::SendToWindowOfAnotherProcess(window, message, wParam, lParam);
     device::Window* w = device::FindWindowRecord(window);
     if (!w) {
         device::SetDeviceLastError(ERROR_INVALID_WINDOW_HANDLE);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/shell/instance/RemoteWindows.h"
 #include "platform/user/LastError.h"
 #include "platform/user/Window.h"
 
@@ -201,7 +202,8 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
         if (windowName != nullptr && w->text != windowName) continue;
         return w->handle;
     }
-    return nullptr;
+    // Only one editor runs per user: its window may belong to another process.
+    return device::FindWindowOfAnotherProcess(className, windowName);
 }
 
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC callback, LPARAM param) {

@@ -74,6 +74,7 @@ std::optional<std::string> TapMenuBarButton(const std::u16string& caption, std::
     if (!button) return "no menu-bar button '" + Utf8(caption) + "'";
     if (!button->enabled) return "menu-bar button '" + Utf8(caption) + "' is disabled";
     const POINT at = CentreOf(button->screenRect);
+    if (auto off = CheckOnScreen(at.x, at.y)) return "menu-bar button '" + Utf8(caption) + "': " + *off;
     AppendTap(events, at.x, at.y);
     return std::nullopt;
 }
@@ -90,6 +91,7 @@ std::optional<std::string> TapPopupItem(const std::u16string& caption, std::vect
     if (!item) return "no menu item '" + Utf8(caption) + "'";
     if (item->grayed) return "menu item '" + Utf8(caption) + "' is grayed";
     const POINT at = CentreOf(item->screenRect);
+    if (auto off = CheckOnScreen(at.x, at.y)) return "menu item '" + Utf8(caption) + "': " + *off;
     AppendTap(events, at.x, at.y);
     return std::nullopt;
 }
@@ -137,6 +139,7 @@ std::vector<ScriptStep> DoneSteps() {
         const RECT button = DoneButtonRect();
         if (button.right <= button.left || button.bottom <= button.top) return std::string("the Done button is not shown");
         const POINT at = CentreOf(button);
+        if (auto off = CheckOnScreen(at.x, at.y)) return "the Done button: " + *off;
         AppendTap(events, at.x, at.y);
         return std::nullopt;
     }};
