@@ -28,7 +28,10 @@ window=$(timeout 10 xdotool search --sync --name '^Quiltpage$' | head -n 1)
 xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p' > "$E2E_HOME/geometry"
 xdotool mousemove --window "$window" 100 100 click 1
 sleep 0.3
-xdotool type --delay 80 'Wq é'
+xdotool type --delay 80 'Wq '
+# A character the keymap lacks is bound to a spare key while it is typed: give the program time to
+# read it before the binding goes again.
+xdotool type --delay 300 'é'
 wait "$pid"
 echo $? > "$E2E_HOME/code"
 INSIDE
