@@ -154,7 +154,12 @@ BOOL EnableWindow(HWND window, BOOL enable) {
         w->style &= ~WS_DISABLED;
     } else {
         w->style |= WS_DISABLED;
-        if (Window* focus = device::FocusWindowRecord(); focus && device::IsDescendantOf(*focus, *w)) SetFocus(nullptr);
+        // A disabled top-level window (the owner of a modal dialog) keeps its focus until the
+        // activation moves on, so its deactivation can still note where the user was.
+        if (Window* focus = device::FocusWindowRecord();
+            focus && w->parent && device::IsDescendantOf(*focus, *w)) {
+            SetFocus(nullptr);
+        }
         if (Window* capture = device::CaptureWindowRecord(); capture && device::IsDescendantOf(*capture, *w)) {
             ReleaseCapture();
         }

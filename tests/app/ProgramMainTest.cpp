@@ -113,6 +113,7 @@ TEST_P(ProgramMainTest, TheWindowFitsBetweenTheBarsAndFollowsTheInputPanel) {
 
 TEST_P(ProgramMainTest, CtrlQEndsWithCodeZeroAndStoresTheFont) {
     EXPECT_EQ(Run([](HWND) {}), 0);
+    EXPECT_TRUE(program.boxes.empty());
     EXPECT_EQ(FindProgramWindow(), nullptr);
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Quiltpage", 0, 0, &key), ERROR_SUCCESS);
@@ -132,7 +133,9 @@ TEST_P(ProgramMainTest, CtrlQEndsWithCodeZeroAndStoresTheFont) {
 TEST_P(ProgramMainTest, ASecondStartHandsOverAndEnds) {
     int second = -1;
     int windows = 0;
+    std::u16string textAfter;
     EXPECT_EQ(Run([&](HWND main) {
+                  SetDlgItemTextW(main, TextControlId, u"kept");
                   AppWindow* before = CurrentWindow;
                   WCHAR commandLine[] = u"page.html";
                   second = ProgramMain(program.instance, nullptr, commandLine, SW_SHOW);
@@ -146,10 +149,15 @@ TEST_P(ProgramMainTest, ASecondStartHandsOverAndEnds) {
                       },
                       reinterpret_cast<LPARAM>(&windows));
                   EXPECT_TRUE(IsWindow(main));
+                  textAfter = test::TextOf(GetDlgItem(main, TextControlId));
               }),
               0);
     EXPECT_EQ(second, 0);
     EXPECT_EQ(windows, 1);
+    EXPECT_EQ(textAfter, u"kept") << "the forwarded command line changes nothing";
+    EXPECT_TRUE(program.boxes.empty());
+    // Ctrl+Q saved the document under its default name.
+    EXPECT_EQ(test::ReadHostFile(home.Documents() / "Default1.html"), "kept\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, ProgramMainTest, ::testing::Values(96, 192),

@@ -63,9 +63,10 @@ done
 dump
 done
 print text
+print selection
 SCRIPT
 grep -q 'Unable to load the file.' <<< "$OUT" || fail "no load error shown"
-expect_eq "$(tail -n 1 <<< "$OUT")" "" "control after a failed open"
+expect_eq "$(tail -n 2 <<< "$OUT" | head -n 1)" "" "control after a failed open"
 expect_eq "$(hex_of "$DOCS/blank.html")" "" "the chosen file was not overwritten"
 expect_eq "$(hex_of "$DOCS/Default1.html")" "6f 6c 64 0d 0a" "the previous document was saved first"
 XDG_DOCUMENTS_DIR=/proc
@@ -75,10 +76,13 @@ type abc
 menu Tools "New File..."
 dump
 done
+type fresh
+done
 print text
+print selection
 SCRIPT
 expect_eq "$CODE" 0 "exit code after a failed silent save"
 grep -q 'Unable to save the file. Storage may be full. Please try again using a different storage location.' <<< "$OUT" \
     || fail "no save error shown"
-expect_eq "$(tail -n 1 <<< "$OUT")" "" "New went on after the failed save"
+expect_eq "$(tail -n 2 <<< "$OUT" | head -n 1)" "" "New went on after the failed save"
 echo "file commands: ok"

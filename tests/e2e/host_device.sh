@@ -83,6 +83,7 @@ HELP=$("$PROGRAM" --help); HELP_CODE=$?
 VERSION=$("$PROGRAM" --version); VERSION_CODE=$?
 BAD=$("$PROGRAM" --headless --dpi=lots 2>&1 >/dev/null); BAD_CODE=$?
 MISSING=$("$PROGRAM" --headless --script "$E2E_HOME/none.txt" 2>&1 >/dev/null); MISSING_CODE=$?
+FOLDER=$("$PROGRAM" --headless --script "$E2E_HOME" 2>&1 >/dev/null); FOLDER_CODE=$?
 NODISPLAY=$(env -u SDL_VIDEODRIVER "$PROGRAM" 2>&1 >/dev/null); NODISPLAY_CODE=$?
 set -e
 expect_eq "$HELP_CODE/$VERSION_CODE" "0/0" "help and version exit codes"
@@ -92,6 +93,8 @@ expect_eq "$BAD_CODE" 2 "bad option exit code"
 expect_eq "$BAD" "quiltpage: --dpi takes a number from 48 to 480, not 'lots'" "bad option message"
 expect_eq "$MISSING_CODE" 2 "missing script exit code"
 grep -q "cannot read script" <<< "$MISSING" || fail "missing script message: $MISSING"
+expect_eq "$FOLDER_CODE" 2 "a folder as the script"
+grep -q "it is a folder" <<< "$FOLDER" || fail "folder as script message: $FOLDER"
 # No display and no --headless: one clear line and a non-zero exit.
 [ "$NODISPLAY_CODE" -ne 0 ] || fail "started without a display"
 expect_eq "$(wc -l <<< "$NODISPLAY")" 1 "one line without a display"

@@ -13,7 +13,7 @@ print text
 SCRIPT
 expect_eq "$CODE" 0 "exit code"
 expect_eq "$(out_line 1)" '<link >' "all fields empty"
-expect_eq "$(out_line 2)" '<link disabled><link >' "disabled, in front of the caret's text"
+expect_eq "$(out_line 2)" '<link ><link disabled>' "disabled, at the caret after the first statement"
 
 # Fields filled out of order come out Rel, Href, Type; a Rel value that is no item is used as typed.
 run_script <<'SCRIPT'

@@ -99,7 +99,8 @@ dump
 done
 click 2
 print text
+print selection
 SCRIPT
 grep -q 'A table can have at most 500 rows and 100 columns.' <<< "$OUT" || fail "no message for a huge table"
-expect_eq "$(tail -n 1 <<< "$OUT")" '' "nothing inserted"
+expect_eq "$(tail -n 2 <<< "$OUT" | head -n 1)" '' "nothing inserted"
 echo "table dialog: ok"

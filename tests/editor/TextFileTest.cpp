@@ -18,6 +18,7 @@
 namespace {
 
 using Bytes = std::string;
+using namespace std::string_literals;
 
 class TextFileTest : public ::testing::TestWithParam<int> {
 protected:
@@ -81,16 +82,16 @@ struct LoadCase {
 
 TEST_P(TextFileTest, LoadsTheFormsTheFirstBytesName) {
     const LoadCase cases[] = {
-        {"", false, u""},
-        {"A", true, u"A"},
-        {"\xFF\xFE", true, u""},
-        {"\xFF\xFE" "A", true, u""},
-        {"\xFF\xFE\x00\x00" "A\x00", false, u""},
-        {"\xFF\xFE" "A\x00" "B", true, u"A"},                  // the odd last byte makes no character
-        {"\xFF\xFE" "A\x00\x0D\x00\x0A\x00", true, u"A\r\n"},
-        {"abc\r\n", true, u"abc\r\n"},
-        {"A\x00" "B", false, u""},                              // a zero byte: not plain text
-        {"\xFF\xFE" "A\x00\x00\x00" "B\x00", false, u""},       // a zero character likewise
+        {""s, false, u""},
+        {"A"s, true, u"A"},
+        {"\xFF\xFE"s, true, u""},
+        {"\xFF\xFE" "A"s, true, u""},
+        {"\xFF\xFE\x00\x00" "A\x00"s, false, u""},
+        {"\xFF\xFE" "A\x00" "B"s, true, u"A"},                  // the odd last byte makes no character
+        {"\xFF\xFE" "A\x00\x0D\x00\x0A\x00"s, true, u"A\r\n"},
+        {"abc\r\n"s, true, u"abc\r\n"},
+        {"A\x00" "B"s, false, u""},                              // a zero byte: not plain text
+        {"\xFF\xFE" "A\x00\x00\x00" "B\x00"s, false, u""},       // a zero character likewise
     };
     for (const LoadCase& c : cases) {
         SetText(u"previous");

@@ -184,6 +184,10 @@ private:
         if (!box || box == parent) return;
         for (HWND window : ignored)
             if (box == window) return;
+        // The program's main window is never a box to answer.
+        WCHAR className[32] = {};
+        GetClassNameW(box, className, 32);
+        if (std::u16string(className) == u"QUILTPAGE") return;
         ShownBox shown{TextOf(box), {}};
         EnumChildWindows(
             box,

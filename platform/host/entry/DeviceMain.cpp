@@ -1,7 +1,9 @@
 #include "platform/host/entry/DeviceMain.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -27,6 +29,11 @@ constexpr int ExitNoDisplay = 1;
 std::unique_ptr<std::istream> OpenScript(const std::string& path, std::string& error) {
     if (path.empty()) return nullptr;
     if (path == "-") return std::make_unique<std::istream>(std::cin.rdbuf());
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        error = "cannot read script '" + path + "': it is a folder";
+        return nullptr;
+    }
     auto file = std::make_unique<std::ifstream>(path, std::ios::binary);
     if (!*file) {
         error = "cannot read script '" + path + "': " + std::strerror(errno);
@@ -49,6 +56,8 @@ int DeviceMain(int argc, char** argv, ProgramEntry entry, const ResourceModuleDa
         case DeviceArguments::Action::Run: break;
     }
     Options() = parsed.options;
+    // A reader that goes away must show as a failed write, not end the program before it saved.
+    std::signal(SIGPIPE, SIG_IGN);
 
     std::string error;
     std::unique_ptr<std::istream> script = OpenScript(Options().scriptPath, error);

@@ -6,7 +6,6 @@
 #include "platform/api/user.h"
 #include "platform/gdi/Framebuffer.h"
 #include "platform/gdi/Png.h"
-#include "platform/host/script/ScriptActions.h"
 #include "platform/host/script/ScriptQueries.h"
 
 namespace device {
@@ -62,10 +61,10 @@ void ScriptRunner::Start(const ScriptCommand& command) {
                 command.kind == ScriptCommandKind::PrintText ? PrintedDocumentText() : PrintedSelection();
             if (!printed) return Fail("no document window (a control with id 101 in the main window)");
             out << *printed << std::endl;
-            return;
+            break;
         }
-        case ScriptCommandKind::PrintLaunches: out << PrintedLaunches() << std::flush; return;
-        case ScriptCommandKind::Dump: out << DumpWindows() << std::flush; return;
+        case ScriptCommandKind::PrintLaunches: out << PrintedLaunches() << std::flush; break;
+        case ScriptCommandKind::Dump: out << DumpWindows() << std::flush; break;
         case ScriptCommandKind::Screenshot: {
             std::string error;
             if (!WritePng(Screen(), command.path, error)) Fail("screenshot: " + error);
@@ -75,6 +74,8 @@ void ScriptRunner::Start(const ScriptCommand& command) {
             for (ScriptStep& step : InputSteps(command)) steps.push_back(std::move(step));
             return;
     }
+    // Only queries get here: output that could not be written must not pass for a result.
+    if (!out) Fail("cannot write to standard output");
 }
 
 void ScriptRunner::Next(int timeoutMs, std::vector<RawEvent>& events) {
@@ -82,7 +83,7 @@ void ScriptRunner::Next(int timeoutMs, std::vector<RawEvent>& events) {
     while (events.size() == before) {
         if (Sleeping(timeoutMs)) return;
         if (!steps.empty()) {
-            Step step = std::move(steps.front());
+            ScriptStep step = std::move(steps.front());
             steps.pop_front();
             if (std::optional<std::string> error = step(events)) Fail(*error);
             continue;

@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <deque>
-#include <functional>
 #include <istream>
 #include <memory>
 #include <optional>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "platform/host/Host.h"
+#include "platform/host/script/ScriptActions.h"
 #include "platform/host/script/ScriptCommand.h"
 
 namespace device {
@@ -28,13 +28,8 @@ public:
 
     // A line could not be carried out (the process then exits with 3).
     bool Failed() const { return failed; }
-    // The script has no more lines and the close sequence has begun.
-    bool Closing() const { return closing; }
 
 private:
-    // One step of a command: appends input, or returns why it cannot be carried out.
-    using Step = std::function<std::optional<std::string>(std::vector<RawEvent>&)>;
-
     void Fail(const std::string& why);
     void Start(const ScriptCommand& command);
     void CloseStep(std::vector<RawEvent>& events);
@@ -44,7 +39,7 @@ private:
     std::ostream& out;
     std::ostream& err;
     int lineNumber = 0;
-    std::deque<Step> steps;
+    std::deque<ScriptStep> steps;
     std::optional<std::chrono::steady_clock::time_point> wakeAt;
     bool failed = false;
     bool closing = false;

@@ -185,6 +185,16 @@ TEST_F(ScriptRunnerTest, QueriesPrintWhatTheWindowsHold) {
               "  RunnerText id=101 \"a\\tb\\u00E9\" 10,46,110,96 visible focus\n");
 }
 
+TEST_F(ScriptRunnerTest, OutputThatCannotBeWrittenFailsTheLine) {
+    MakeDocument();
+    out.setstate(std::ios::badbit);  // as a full disk or a closed pipe leaves it
+    auto r = Runner("tap 1 1\ndump\ntap 2 2\n");
+    NextBatch(*r);
+    ExpectEvents(NextBatch(*r), {{Kind::CloseRequest, 0, 0, 0, 0}});
+    EXPECT_TRUE(r->Failed());
+    EXPECT_EQ(err.str(), "script:2: error: cannot write to standard output\n");
+}
+
 TEST_F(ScriptRunnerTest, PrintWithoutADocumentFails) {
     auto r = Runner("print text\n");
     NextBatch(*r);

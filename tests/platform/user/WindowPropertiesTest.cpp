@@ -177,11 +177,23 @@ TEST_F(WindowPropertiesTest, EnableReportsThePreviousStateAndTellsTheWindow) {
     EXPECT_TRUE(EnableWindow(w, TRUE));
     EXPECT_TRUE(IsWindowEnabled(w));
     const std::vector<Expected> expected = {
-        {"w", WM_KILLFOCUS, 0, 0, AnyWParam},
         {"w", WM_ENABLE, FALSE, 0},
         {"w", WM_ENABLE, TRUE, 0},
     };
     EXPECT_EQ(spy.Mismatch(expected), "");
+}
+
+// A disabled control loses the focus at once; a disabled top-level window (a modal dialog's owner)
+// keeps it until the activation moves on, so its deactivation still sees where the user was.
+TEST_F(WindowPropertiesTest, DisablingTakesTheFocusFromAControlButNotFromATopLevelWindow) {
+    HWND top = Top("top");
+    HWND control = Child("control", top, 5);
+    SetFocus(control);
+    EXPECT_TRUE(EnableWindow(top, FALSE) == FALSE);
+    EXPECT_EQ(GetFocus(), control);
+    EnableWindow(top, TRUE);
+    EnableWindow(control, FALSE);
+    EXPECT_EQ(GetFocus(), nullptr);
 }
 
 TEST_F(WindowPropertiesTest, SystemClassesServeEveryInstanceUnlessItHasItsOwn) {
