@@ -121,6 +121,7 @@ public:
     ProgramDevice() {
         static bool started = false;
         if (!started) {
+            UsePrivateRuntimeFolder();
             // Headless: documents handed to the shell are recorded, never opened on the desktop.
             device::Options().headless = true;
             device::SetCurrentHost(std::make_unique<QuietHost>());
@@ -178,6 +179,24 @@ public:
 
 private:
     static constexpr size_t AnswerLimit = 64;
+
+    // Windows are published for other instances under $XDG_RUNTIME_DIR: a folder of this process
+    // alone keeps test processes running side by side from finding each other's main window.
+    static std::string& RuntimeFolder() {
+        static std::string folder;
+        return folder;
+    }
+    static void RemoveRuntimeFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(RuntimeFolder(), ignored);
+    }
+    static void UsePrivateRuntimeFolder() {
+        RuntimeFolder() = "/tmp/qp-run-" + std::to_string(getpid());
+        std::filesystem::create_directories(RuntimeFolder());
+        std::filesystem::permissions(RuntimeFolder(), std::filesystem::perms::owner_all);
+        setenv("XDG_RUNTIME_DIR", RuntimeFolder().c_str(), 1);
+        std::atexit(RemoveRuntimeFolder);
+    }
 
     void AnswerModalBox() {
         HWND box = GetActiveWindow();
