@@ -13,6 +13,7 @@ struct DeviceOptions {
     bool headless = false;
     std::string scriptPath;  // "-" is standard input
     int zoom = 0;            // 0: the window host chooses
+    bool failMenuBar = false;  // test hook: the shell refuses to create menu bars
 };
 
 DeviceOptions& Options();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ModalDialog.h"
 #include "platform/kernel/DeviceOptions.h"
 #include "platform/user/dialogs/DialogCreation.h"
 #include "support/ProgramDevice.h"
@@ -158,5 +159,52 @@ TEST_P(DialogTemplatesTest, StaticTextsAndTheIconKeepTheirContents) {
 
 INSTANTIATE_TEST_SUITE_P(Dpi, DialogTemplatesTest, ::testing::Values(96, 192),
                          [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
+
+}  // namespace
+
+namespace {
+
+struct TabCase {
+    int templateId;
+    std::vector<int> order;  // the tab stops from the first focus on, wrapping back to it
+};
+
+TEST(DialogTabOrder, TabVisitsTheTabStopsInTemplateOrder) {
+    test::ProgramDevice program;
+    const TabCase cases[] = {
+        {107, {1001, 1003, 1011, 1009, 1005, 2}},
+        {108, {1013, 1014, 1015}},
+        {109, {1016, 1017, 1021, 1018, 1019, 1020, 1022, 2}},
+    };
+    for (const TabCase& c : cases) {
+        SCOPED_TRACE(c.templateId);
+        std::vector<int> forward, backward;
+        program.Then([&](HWND box) {
+            HWND focus = GetFocus();
+            HWND start = GetNextDlgTabItem(box, nullptr, FALSE);
+            EXPECT_TRUE(focus == start || IsChild(start, focus)) << "the first tab stop has the focus";
+            HWND at = start;
+            for (size_t i = 0; i <= c.order.size(); ++i) {
+                forward.push_back(GetDlgCtrlID(at));
+                at = GetNextDlgTabItem(box, at, FALSE);
+            }
+            at = start;
+            for (size_t i = 0; i <= c.order.size(); ++i) {
+                backward.push_back(GetDlgCtrlID(at));
+                at = GetNextDlgTabItem(box, at, TRUE);
+            }
+            PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+        });
+        ModalDialog dialog(c.templateId, program.instance);
+        EXPECT_EQ(dialog.RunModal(program.parent), 0);
+        std::vector<int> expected = c.order;
+        expected.push_back(c.order.front());
+        EXPECT_EQ(forward, expected);
+        std::vector<int> reversed = {c.order.front()};
+        reversed.insert(reversed.end(), c.order.rbegin(), c.order.rend());
+        EXPECT_EQ(backward, reversed);
+    }
+    EXPECT_FALSE(program.runaway);
+}
 
 }  // namespace

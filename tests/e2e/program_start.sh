@@ -87,4 +87,12 @@ menu NoSuchMenu
 SCRIPT
 expect_eq "$CODE" 3 "exit code after a failed line"
 grep -q '^script:1: error: ' <<< "$ERR" || fail "no error line: $ERR"
+# Without a menu bar the window is destroyed before the loop runs, and the exit code is 0.
+export XDG_DOCUMENTS_DIR="$E2E_HOME/untouched"
+run_script --fail-menu-bar <<'SCRIPT'
+dump
+SCRIPT
+expect_eq "$CODE" 0 "exit code without a menu bar"
+grep -q '^QUILTPAGE ' <<< "$OUT" && fail "the main window outlived its missing menu bar"
+[ -z "$(ls -A "$XDG_DOCUMENTS_DIR" 2>/dev/null)" ] || fail "a file was written without a menu bar"
 echo "program start: ok"

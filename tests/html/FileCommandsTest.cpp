@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -177,20 +178,38 @@ TEST_F(FileCommandsTest, TheDefaultNameIsTheFirstFreeOfTheSeries) {
     }
 }
 
-TEST_F(FileCommandsTest, ADocumentsFolderWithNoRoomForTheNameIsNotUsed) {
+TEST_F(FileCommandsTest, AnUnusableDocumentsFolderGivesAWholeNameElsewhere) {
     // Room for the folder in 260 characters but not for "\Default1.html" behind it.
     fs::path deep = home.Root();
     while (test::DevicePath(deep).size() < 210) deep /= std::string(40, 'd');
     deep /= std::string(250 - test::DevicePath(deep).size() - 1, 'e');
     ASSERT_EQ(test::DevicePath(deep).size(), 250u);
-    setenv("XDG_DOCUMENTS_DIR", deep.string().c_str(), 1);
-    WCHAR path[MAX_PATH] = {};
-    editor->MakeDefaultPath(path);
-    const std::u16string made(path);
-    EXPECT_LT(made.size(), static_cast<size_t>(MAX_PATH));
-    EXPECT_EQ(made.rfind(test::DevicePath(deep), 0), std::u16string::npos) << "never a cut-off name in that folder";
-    EXPECT_EQ(made.substr(made.size() - 5), u".html");
-    EXPECT_NE(made.find(u"Default"), std::u16string::npos);
+    const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"no room for the name", [&] { setenv("XDG_DOCUMENTS_DIR", deep.string().c_str(), 1); }},
+        {"no documents folder at all",
+         [&] {
+             unsetenv("XDG_DOCUMENTS_DIR");
+             setenv("HOME", "relative", 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        WCHAR path[MAX_PATH] = {};
+        editor->MakeDefaultPath(path);
+        setenv("HOME", savedHome.c_str(), 1);
+        const std::u16string made(path);
+        ASSERT_GT(made.size(), 5u);
+        EXPECT_EQ(made.rfind(test::DevicePath(deep), 0), std::u16string::npos) << "never a cut-off name in that folder";
+        EXPECT_EQ(made.substr(made.size() - 5), u".html");
+        EXPECT_NE(made.find(u"Default"), std::u16string::npos);
+        EXPECT_FALSE(EditorWindow::FileExists(path)) << "a free name";
+    }
 }
 
 TEST_F(FileCommandsTest, AFailedOpenNeverLetsASilentSaveOverwriteTheChosenFile) {

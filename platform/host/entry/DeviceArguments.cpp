@@ -1,5 +1,6 @@
 #include "platform/host/entry/DeviceArguments.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -93,6 +94,7 @@ bool Apply(std::string_view name, const std::string& value, DeviceOptions& optio
 DeviceArguments ParseDeviceArguments(const std::vector<std::string>& arguments) {
     DeviceArguments result;
     std::vector<std::string> rest;
+    bool screenGiven = false;
     auto bad = [&result](std::string why) {
         result.action = DeviceArguments::Action::Bad;
         result.error = std::move(why);
@@ -110,10 +112,12 @@ DeviceArguments ParseDeviceArguments(const std::vector<std::string>& arguments) 
         }
         const std::size_t equals = argument.find('=');
         const std::string name = argument.substr(0, equals);
-        if (name == "--help" || name == "--version" || name == "--headless") {
+        if (name == "--help" || name == "--version" || name == "--headless" || name == "--fail-menu-bar") {
             if (equals != std::string::npos) return bad(name + " takes no value");
             if (name == "--headless") {
                 result.options.headless = true;
+            } else if (name == "--fail-menu-bar") {
+                result.options.failMenuBar = true;
             } else if (result.action == DeviceArguments::Action::Run) {
                 result.action = name == "--help" ? DeviceArguments::Action::Help : DeviceArguments::Action::Version;
             }
@@ -130,6 +134,13 @@ DeviceArguments ParseDeviceArguments(const std::vector<std::string>& arguments) 
         }
         std::string error;
         if (!Apply(name, value, result.options, error)) return bad(error);
+        if (name == "--screen") screenGiven = true;
+    }
+    // The handheld's screen is 240x320 at 96 dpi: without a size of its own, a denser screen keeps
+    // the same physical size.
+    if (!screenGiven) {
+        result.options.screenWidth = std::clamp(240 * result.options.dpi / 96, MinScreenSide, MaxScreenSide);
+        result.options.screenHeight = std::clamp(320 * result.options.dpi / 96, MinScreenSide, MaxScreenSide);
     }
     result.programCommandLine = JoinArguments(rest);
     return result;
@@ -141,7 +152,7 @@ std::string DeviceUsage() {
            "Device options:\n"
            "  --headless          no window; input comes from the script\n"
            "  --script FILE       run the automation script FILE (- reads standard input)\n"
-           "  --screen WxH        screen size in pixels (default 240x320)\n"
+           "  --screen WxH        screen size in pixels (default 240x320 at 96 dpi, scaled with --dpi)\n"
            "  --dpi N             screen resolution (default 96)\n"
            "  --codepage N|utf-8  what code page 0 means (utf-8, 1252, 28591, locale)\n"
            "  --zoom N            window scale of the screen (default: to suit the desktop)\n"

@@ -14,6 +14,7 @@
 #include "platform/host/headless/HeadlessHost.h"
 #include "platform/host/script/ScriptRunner.h"
 #include "platform/host/sdl/SdlHost.h"
+#include "platform/shell/MenuBar.h"
 #include "platform/shell/ShellStartup.h"
 #include "platform/user/SystemClasses.h"
 
@@ -88,6 +89,7 @@ int DeviceMain(int argc, char** argv, ProgramEntry entry, const ResourceModuleDa
 
     RegisterSystemClasses();
     StartShell();
+    SetMenuBarCreationFault(Options().failMenuBar);
     HINSTANCE instance = RegisterResourceModule(resources);
     std::u16string commandLine = parsed.programCommandLine;
     const int result = entry(instance, nullptr, commandLine.data(), SW_SHOWNORMAL);

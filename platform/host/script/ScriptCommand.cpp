@@ -192,8 +192,10 @@ ScriptParse ParseScriptLine(std::string_view line) {
             command.kind = ScriptCommandKind::PrintSelection;
         } else if (args.size() == 1 && args[0] == "launches") {
             command.kind = ScriptCommandKind::PrintLaunches;
+        } else if (args.size() == 1 && args[0] == "requests") {
+            command.kind = ScriptCommandKind::PrintRequests;
         } else {
-            return Fail("print takes text, selection or launches");
+            return Fail("print takes text, selection, launches or requests");
         }
         return Succeed(std::move(command));
     }

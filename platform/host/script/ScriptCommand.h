@@ -26,6 +26,7 @@ enum class ScriptCommandKind {
     PrintText,
     PrintSelection,
     PrintLaunches,
+    PrintRequests,
     Dump,
     Screenshot,
 };

@@ -6,6 +6,7 @@
 #include "platform/api/user.h"
 #include "platform/host/script/ScriptText.h"
 #include "platform/kernel/Utf8Codec.h"
+#include "platform/shell/instance/RemoteWindows.h"
 #include "platform/shell/LaunchRecord.h"
 #include "platform/user/menus/PopupQuery.h"
 #include "platform/user/menus/PopupState.h"
@@ -123,6 +124,12 @@ std::optional<std::string> PrintedSelection() {
     DWORD end = 0;
     SendMessageW(control, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     return std::to_string(start) + " " + std::to_string(end);
+}
+
+std::string PrintedRequests() {
+    std::string out;
+    for (const std::string& request : ReceivedInstanceRequests()) out += request + "\n";
+    return out;
 }
 
 std::string PrintedLaunches() {

@@ -25,6 +25,8 @@ std::optional<std::string> PrintedSelection();
 
 // "open PATH" for each recorded open request, one a line (empty when there were none).
 std::string PrintedLaunches();
+// What other processes asked of this one's windows, one request a line.
+std::string PrintedRequests();
 
 // The control with that id in window or, failing that, anywhere below it. Null when none.
 HWND FindControlById(HWND window, int id);

@@ -64,6 +64,7 @@ void ScriptRunner::Start(const ScriptCommand& command) {
             break;
         }
         case ScriptCommandKind::PrintLaunches: out << PrintedLaunches() << std::flush; break;
+        case ScriptCommandKind::PrintRequests: out << PrintedRequests() << std::flush; break;
         case ScriptCommandKind::Dump: out << DumpWindows() << std::flush; break;
         case ScriptCommandKind::Screenshot: {
             std::string error;

@@ -340,7 +340,8 @@ LRESULT Handle(EditWindow& state, UINT message, WPARAM wParam, LPARAM lParam) {
     UndoHistory& history = state.text.History();
     if (outermost) {
         state.changed = false;
-        if (IsInput(message)) EndProgramStep(state);
+        // Only the key moves on: sealing here would stop typed characters from coalescing.
+        if (IsInput(message)) ++state.extras.programStep;
     }
     const bool programStep = outermost && !IsInput(message);
     if (programStep) history.BeginGroup(MergeRule::None, state.extras.programStep);

@@ -34,6 +34,7 @@ TEST(ScriptParser, CommandsAndTheirNumbers) {
         {"print text", Kind::PrintText, {}},
         {"print selection", Kind::PrintSelection, {}},
         {"print launches", Kind::PrintLaunches, {}},
+        {"print requests", Kind::PrintRequests, {}},
     };
     for (const GoodLine& c : cases) {
         SCOPED_TRACE(c.line);
@@ -153,8 +154,8 @@ TEST(ScriptParser, BadLinesSayWhy) {
         {"select x item", "select takes ID TEXT"},
         {"sip sideways", "sip takes up or down"},
         {"sip", "sip takes up or down"},
-        {"print", "print takes text, selection or launches"},
-        {"print everything", "print takes text, selection or launches"},
+        {"print", "print takes text, selection, launches or requests"},
+        {"print everything", "print takes text, selection, launches or requests"},
         {"done now", "done takes no arguments"},
         {"close all", "close takes no arguments"},
         {"dump 2", "dump takes no arguments"},

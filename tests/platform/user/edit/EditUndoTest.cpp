@@ -1,0 +1,128 @@
+// Undo steps as a person sees them: one program command, one word typed, one run of deletions.
+#include "tests/platform/user/edit/EditTestSupport.h"
+
+namespace {
+
+constexpr WORD BoldCommand = 40012;
+const test::Chord Undo{'Z', false, true};
+const test::Chord Redo{'Y', false, true};
+
+class EditUndoTest : public test::EditTest {
+protected:
+    void SetUp() override {
+        EditTest::SetUp();
+        // The parent wraps the selection in a tag pair the way a markup command does: four messages.
+        spy.handlers["parent"] = [this](HWND, UINT message, WPARAM wParam, LPARAM, LRESULT&) {
+            if (message != WM_COMMAND || LOWORD(wParam) != BoldCommand) return false;
+            const auto [start, end] = Selection();
+            Select(start, start);
+            Replace(u"<b>");
+            Select(end + 3, end + 3);
+            Replace(u"</b>");
+            return true;
+        };
+    }
+    // As the menu bar does it: the command is posted and handled by the loop.
+    void Bold() {
+        PostMessageW(parent, WM_COMMAND, BoldCommand, 0);
+        Pump();
+    }
+};
+
+TEST_F(EditUndoTest, OneUndoTakesBackOneWholeCommand) {
+    Type(u"word");
+    Select(0, 4);
+    Bold();
+    Select(0, 11);
+    Bold();
+    ASSERT_EQ(Text(), u"<b><b>word</b></b>");
+    const std::u16string afterEachUndo[] = {u"<b>word</b>", u"word", u""};
+    for (const auto& want : afterEachUndo) {
+        Press(Undo);
+        EXPECT_EQ(Text(), want);
+    }
+    EXPECT_EQ(Send(EM_CANUNDO), FALSE);
+    const std::u16string afterEachRedo[] = {u"word", u"<b>word</b>", u"<b><b>word</b></b>"};
+    for (const auto& want : afterEachRedo) {
+        Press(Redo);
+        EXPECT_EQ(Text(), want);
+    }
+    EXPECT_EQ(Send(EM_CANREDO), FALSE);
+}
+
+TEST_F(EditUndoTest, CommandsSentFromOutsideTheLoopAreStepsOnceTheLoopRuns) {
+    SendMessageW(parent, WM_COMMAND, BoldCommand, 0);
+    Pump();
+    SendMessageW(parent, WM_COMMAND, BoldCommand, 0);
+    Pump();
+    EXPECT_EQ(Send(EM_UNDO), TRUE);
+    EXPECT_EQ(Text(), u"<b></b>");
+    EXPECT_EQ(Selection(), std::make_pair(7u, 7u)) << "the caret stands where the undone text began";
+}
+
+TEST_F(EditUndoTest, TypingUndoesWordByWordAndDeletionsAsARun) {
+    struct Case {
+        const char* what;
+        std::vector<test::Chord> keys;
+        std::vector<std::u16string> afterEachUndo;
+    };
+    const test::Chord backspace{VK_BACK, false, false, u'\b'};
+    const test::Chord del{VK_DELETE};
+    const test::Chord left{VK_LEFT};
+    const Case cases[] = {
+        {"two words", {}, {u"hello ", u""}},
+        {"backspaces", {backspace, backspace, backspace}, {u"hello world", u"hello "}},
+        {"deletes", {left, left, left, del, del}, {u"hello world", u"hello "}},
+        {"typing after moving", {left, left, {'X', false, false, u'X'}}, {u"hello world", u"hello "}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetText(u"");
+        Type(u"hello world");
+        for (const auto& key : c.keys) Press(key);
+        for (const auto& want : c.afterEachUndo) {
+            Press(Undo);
+            EXPECT_EQ(Text(), want);
+        }
+    }
+}
+
+TEST_F(EditUndoTest, PersonAndProgramNeverShareAStep) {
+    Type(u"ab");
+    Bold();
+    Type(u"cd");
+    ASSERT_EQ(Text(), u"ab<b></b>cd");
+    const std::u16string afterEachUndo[] = {u"ab<b></b>", u"ab", u""};
+    for (const auto& want : afterEachUndo) {
+        Press(Undo);
+        EXPECT_EQ(Text(), want);
+    }
+}
+
+TEST_F(EditUndoTest, HistoryIsEmptiedBySetTextUnundoableChangesAndOnRequest) {
+    const std::function<void()> emptiers[] = {
+        [this] { SetText(u"new"); },
+        [this] { Replace(u"load", false); },
+        [this] { Send(EM_EMPTYUNDOBUFFER); },
+    };
+    for (const auto& empty : emptiers) {
+        Type(u"typed");
+        ASSERT_EQ(Send(EM_CANUNDO), TRUE);
+        empty();
+        Pump();
+        EXPECT_EQ(Send(EM_CANUNDO), FALSE);
+        EXPECT_EQ(Send(EM_UNDO), FALSE);
+    }
+}
+
+TEST_F(EditUndoTest, ANewChangeDropsWhatCouldBeRedone) {
+    Type(u"one ");
+    Type(u"two");
+    Press(Undo);
+    EXPECT_EQ(Send(EM_CANREDO), TRUE);
+    Type(u"three");
+    EXPECT_EQ(Send(EM_CANREDO), FALSE);
+    EXPECT_EQ(Text(), u"one three");
+}
+
+}  // namespace
