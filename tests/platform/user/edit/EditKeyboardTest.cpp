@@ -1,0 +1,113 @@
+// Keys as a table: (text, selection, key) → (text, selection).
+#include "tests/platform/user/edit/EditTestSupport.h"
+
+namespace {
+
+using test::Chord;
+
+class EditKeyTest : public test::EditTest {};
+
+struct KeyCase {
+    const char* what;
+    std::u16string text;
+    DWORD anchor, caret;
+    Chord key;
+    std::u16string wantText;
+    DWORD wantStart, wantEnd;
+};
+
+const KeyCase kKeyCases[] = {
+    {"type at caret", u"ac", 1, 1, {'B', false, false, u'b'}, u"abc", 2, 2},
+    {"type over selection", u"abcd", 1, 3, {'X', false, false, u'x'}, u"axd", 2, 2},
+    {"enter breaks the line", u"ab", 1, 1, {VK_RETURN}, u"a\r\nb", 3, 3},
+    {"tab", u"ab", 1, 1, {VK_TAB}, u"a\tb", 2, 2},
+    {"backspace", u"abc", 2, 2, {VK_BACK}, u"ac", 1, 1},
+    {"backspace joins lines", u"a\r\nb", 3, 3, {VK_BACK}, u"ab", 1, 1},
+    {"backspace at start", u"ab", 0, 0, {VK_BACK}, u"ab", 0, 0},
+    {"backspace removes selection", u"abcd", 1, 3, {VK_BACK}, u"ad", 1, 1},
+    {"delete", u"abc", 1, 1, {VK_DELETE}, u"ac", 1, 1},
+    {"delete joins lines", u"a\r\nb", 1, 1, {VK_DELETE}, u"ab", 1, 1},
+    {"delete at end", u"ab", 2, 2, {VK_DELETE}, u"ab", 2, 2},
+    {"left", u"abc", 2, 2, {VK_LEFT}, u"abc", 1, 1},
+    {"left over a line break", u"a\r\nb", 3, 3, {VK_LEFT}, u"a\r\nb", 1, 1},
+    {"left collapses a selection", u"abcd", 1, 3, {VK_LEFT}, u"abcd", 1, 1},
+    {"right", u"abc", 1, 1, {VK_RIGHT}, u"abc", 2, 2},
+    {"right over a line break", u"a\r\nb", 1, 1, {VK_RIGHT}, u"a\r\nb", 3, 3},
+    {"right at end", u"ab", 2, 2, {VK_RIGHT}, u"ab", 2, 2},
+    {"shift+left selects", u"abc", 2, 2, {VK_LEFT, true}, u"abc", 1, 2},
+    {"shift+right extends", u"abcd", 1, 2, {VK_RIGHT, true}, u"abcd", 1, 3},
+    {"shift+left shrinks", u"abcd", 1, 3, {VK_LEFT, true}, u"abcd", 1, 2},
+    {"ctrl+left by words", u"one two", 7, 7, {VK_LEFT, false, true}, u"one two", 4, 4},
+    {"ctrl+right by words", u"one two", 0, 0, {VK_RIGHT, false, true}, u"one two", 4, 4},
+    {"ctrl+shift+right", u"one two", 0, 0, {VK_RIGHT, true, true}, u"one two", 0, 4},
+    {"home", u"ab\r\ncd", 5, 5, {VK_HOME}, u"ab\r\ncd", 4, 4},
+    {"end", u"ab\r\ncd", 0, 0, {VK_END}, u"ab\r\ncd", 2, 2},
+    {"shift+home", u"ab\r\ncd", 5, 5, {VK_HOME, true}, u"ab\r\ncd", 4, 5},
+    {"shift+end", u"abc", 1, 1, {VK_END, true}, u"abc", 1, 3},
+    {"ctrl+home", u"ab\r\ncd", 5, 5, {VK_HOME, false, true}, u"ab\r\ncd", 0, 0},
+    {"ctrl+end", u"ab\r\ncd", 1, 1, {VK_END, false, true}, u"ab\r\ncd", 6, 6},
+    {"ctrl+shift+end", u"ab\r\ncd", 1, 1, {VK_END, true, true}, u"ab\r\ncd", 1, 6},
+    {"down keeps the column", u"aaaa\r\naaaa", 2, 2, {VK_DOWN}, u"aaaa\r\naaaa", 8, 8},
+    {"up keeps the column", u"aaaa\r\naaaa", 8, 8, {VK_UP}, u"aaaa\r\naaaa", 2, 2},
+    {"down to a shorter line", u"aaaa\r\na", 3, 3, {VK_DOWN}, u"aaaa\r\na", 7, 7},
+    {"up on the first line stays", u"aaaa", 2, 2, {VK_UP}, u"aaaa", 2, 2},
+    {"shift+down", u"aa\r\naa", 1, 1, {VK_DOWN, true}, u"aa\r\naa", 1, 5},
+    {"page down to the end", u"a\r\nb\r\nc", 0, 0, {VK_NEXT}, u"a\r\nb\r\nc", 6, 6},
+    {"shift+page up", u"a\r\nb\r\nc", 6, 6, {VK_PRIOR, true}, u"a\r\nb\r\nc", 0, 6},
+    {"ctrl+a", u"abc", 1, 1, {'A', false, true}, u"abc", 0, 3},
+};
+
+TEST_F(EditKeyTest, KeysEditAndMove) {
+    for (const auto& c : kKeyCases) {
+        SCOPED_TRACE(c.what);
+        SetText(c.text);
+        Select(c.anchor, c.caret);
+        Press(c.key);
+        EXPECT_EQ(Text(), c.wantText);
+        EXPECT_EQ(Selection(), std::make_pair(c.wantStart, c.wantEnd));
+    }
+}
+
+TEST_F(EditKeyTest, ShiftSelectionKeepsItsAnchor) {
+    SetText(u"abcdef");
+    Select(3, 3);
+    Press({VK_RIGHT, true});
+    Press({VK_RIGHT, true});
+    EXPECT_EQ(Selection(), std::make_pair(3u, 5u));
+    Press({VK_HOME, true});
+    EXPECT_EQ(Selection(), std::make_pair(0u, 3u)) << "the anchor stays where Shift began";
+    Type(u"X");
+    EXPECT_EQ(Text(), u"Xdef");
+}
+
+TEST_F(EditKeyTest, ClipboardKeys) {
+    SetText(u"copy me");
+    Select(0, 4);
+    Press({'C', false, true});
+    EXPECT_EQ(clipboardHost->clipboard, u"copy");
+    Press({'X', false, true});
+    EXPECT_EQ(Text(), u" me");
+    Press({VK_END});
+    Press({'V', false, true});
+    Press({'V', false, true});
+    EXPECT_EQ(Text(), u" mecopycopy");
+    EXPECT_EQ(Selection(), std::make_pair(11u, 11u));
+}
+
+TEST_F(EditKeyTest, ASingleLineFieldTakesNoLineBreaksAndNumberFieldsOnlyDigits) {
+    edit = MakeEdit(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, RECT{0, 0, 100, 20});
+    SetFocus(edit);
+    Type(u"a");
+    Press({VK_RETURN});
+    Press({VK_TAB});
+    Type(u"b");
+    EXPECT_EQ(Text(), u"ab");
+    EXPECT_EQ(Send(EM_GETLINECOUNT), 1);
+
+    edit = MakeEdit(WS_CHILD | WS_VISIBLE | ES_NUMBER, RECT{0, 20, 100, 40});
+    SetFocus(edit);
+    Type(u"1a2-3");
+    EXPECT_EQ(Text(), u"123");
+}
+
+}  // namespace
