@@ -1,5 +1,6 @@
 // New, Open, Save As, Browser Preview, the silent save and the default document name.
 #include <string>
+#include <climits>
 #include <cstring>
 
 #include "core/WideString.h"
@@ -93,7 +94,7 @@ void EditorWindow::MakeDefaultPath(LPWSTR path) {
     const bool haveFolder = SHGetSpecialFolderPath(window, folder, CSIDL_PERSONAL, TRUE) && folder[0] != 0;
     // Without a usable folder (none, or too long for a name) the document goes beside the process.
     const bool fits = std::char_traits<WCHAR>::length(folder) + DefaultNameRoom <= MAX_PATH;
-    for (int n = 1; n > 0; ++n) {
+    for (int n = 1; n < INT_MAX; ++n) {
         if (haveFolder && fits)
             wnsprintfW(path, MAX_PATH, u"%s\\%s%d.html", folder, DefaultName, n);
         else

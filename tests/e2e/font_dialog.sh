@@ -28,8 +28,9 @@ expect_eq "$(logfont)" "$(record f4,ff,ff,ff 90,01,00,00 31)" "default record at
 run_script <<'SCRIPT'
 menu Tools "Set Font..."
 dump
-click 2
+key esc
 SCRIPT
+expect_eq "$CODE" 0 "exit code after looking at the dialog"
 expect_eq "$(control_text 1014)" "9" "size shown for the default font"
 FACE=$(control_text 1013)
 [ -n "$FACE" ] || fail "no face shown for the default font"
@@ -49,8 +50,9 @@ SCRIPT
     run_script <<'SCRIPT'
 menu Tools "Set Font..."
 dump
-click 2
+key esc
 SCRIPT
+    expect_eq "$CODE" 0 "exit code after reopening"
     expect_eq "$(control_text 1014)" "$shown" "size shown after choosing $size"
 done
 
@@ -67,7 +69,7 @@ expect_eq "$(logfont | cut -d, -f17-20)" "bc,02,00,00" "bold weight"
 run_script --dpi 192 <<'SCRIPT'
 menu Tools "Set Font..."
 dump
-click 2
+key esc
 SCRIPT
 expect_eq "$(control_text 1014)" "10" "size shown for -29 at 192 dpi"
 

@@ -44,14 +44,14 @@ expect_eq "$OUT" "xy" "script on standard input"
 expect_eq "$CODE" 42 "exit code with two characters"
 
 # A failed line ends the script: later lines do nothing, the program is still closed, the exit code is 3.
-run_program <<'SCRIPT'
+ALLOW_SCRIPT_ERROR=1 run_program <<'SCRIPT'
 type a
 click 999
 type never
 SCRIPT
 expect_eq "$CODE" 3 "exit code after a failed line"
 expect_eq "$ERR" "script:2: error: no control with id 999 in the window in front" "error line"
-run_program <<'SCRIPT'
+ALLOW_SCRIPT_ERROR=1 run_program <<'SCRIPT'
 # a comment, then a blank line
 
 frobnicate

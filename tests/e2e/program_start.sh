@@ -82,7 +82,7 @@ LAST_DUMP=$(sed -n '/^keep$/,$p' <<< "$OUT")
 grep -q '1019' <<< "$LAST_DUMP" && fail "About box still open after done"
 
 # A line that cannot be carried out ends the script with exit code 3.
-run_script <<'SCRIPT'
+ALLOW_SCRIPT_ERROR=1 run_script <<'SCRIPT'
 menu NoSuchMenu
 SCRIPT
 expect_eq "$CODE" 3 "exit code after a failed line"

@@ -14,6 +14,7 @@ unset BROWSER DISPLAY WAYLAND_DISPLAY
 export LC_ALL=C.UTF-8
 
 # run_script [device options...] < script  — sets OUT (stdout), ERR (stderr) and CODE (exit code).
+# Exit code 3 (a script line failed) fails the test unless ALLOW_SCRIPT_ERROR is set.
 run_script() {
     local script="$E2E_HOME/script.txt"
     cat > "$script"
@@ -22,6 +23,8 @@ run_script() {
     CODE=$?
     set -e
     ERR=$(cat "$E2E_HOME/stderr")
+    # A line the device could not carry out is a failure unless the caller is testing exactly that.
+    if [ "$CODE" = 3 ] && [ -z "${ALLOW_SCRIPT_ERROR:-}" ]; then fail "a script line failed"; fi
 }
 
 fail() {

@@ -171,7 +171,7 @@ TEST_F(EditViewTest, TheCaretIsKeptInViewAndBarsAndWheelScroll) {
 
 TEST_F(EditViewTest, DraggingBelowTheTextScrolls) {
     std::u16string text;
-    for (int i = 0; i < 100; ++i) text += u"line\r\n";
+    for (int i = 0; i < 100; ++i) text += u"aaaa\r\n";
     SetText(text);
     RECT client{};
     GetClientRect(edit, &client);
@@ -179,7 +179,7 @@ TEST_F(EditViewTest, DraggingBelowTheTextScrolls) {
     for (int i = 0; i < 5; ++i) Stylus(RawEventKind::StylusMove, POINT{margin + 2, client.bottom + 10});
     Stylus(RawEventKind::StylusUp, POINT{margin + 2, client.bottom + 10});
     EXPECT_GT(Send(EM_GETFIRSTVISIBLELINE), 0);
-    EXPECT_EQ(Selection().first, 1u) << Selection().second;
+    EXPECT_EQ(Selection().first, 1u);
 }
 
 }  // namespace
