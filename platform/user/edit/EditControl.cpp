@@ -1,9 +1,5 @@
-// Message dispatch of the edit control: one short handler per message.
-//
-// Undo grouping: every replacement the program makes with the undo flag while one of its top-level
-// messages is being handled belongs to one step. The control cannot see the program's message loop,
-// so it posts itself a marker after the first such replacement; the marker is taken from the queue
-// only once the program's current message has returned, and closes the step.
+// Message dispatch of the edit control: one short handler per message, and the undo-step and
+// notification bookkeeping around each (the rules are in EditControl.h).
 #include "platform/user/edit/EditControl.h"
 
 #include <algorithm>
@@ -56,6 +52,20 @@ POINT PointOf(LPARAM lParam) {
 bool IsInput(UINT message) {
     return message == WM_KEYDOWN || message == WM_CHAR || message == WM_LBUTTONDOWN ||
            message == WM_LBUTTONDBLCLK;
+}
+
+// At the front of the queue, so the very next message the loop takes ends the step.
+bool PostStepMarker(HWND window) {
+    MSG marker{};
+    marker.hwnd = window;
+    marker.message = kEndProgramStep;
+    marker.time = DeviceTime();
+    try {
+        QueuePostedMessage(marker, QueueEnd::Front);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
 }
 
 void EndProgramStep(EditWindow& state) {
@@ -358,7 +368,7 @@ LRESULT Handle(EditWindow& state, UINT message, WPARAM wParam, LPARAM lParam) {
     if (programStep) {
         history.EndGroup();
         if (state.changed && !state.extras.stepMarkerPosted) {
-            state.extras.stepMarkerPosted = PostMessageW(state.window, kEndProgramStep, 0, 0) != FALSE;
+            state.extras.stepMarkerPosted = PostStepMarker(state.window);
         }
     }
     if (outermost && state.changed) {
