@@ -59,6 +59,12 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, const char* src, int srcLen,
     Output<WCHAR> out(dstCap == 0 ? nullptr : dst, dstCap);
 
     while (!bytes.empty()) {
+        // ASCII is itself in every page the device knows; documents are mostly ASCII.
+        if (static_cast<unsigned char>(bytes[0]) < 0x80) {
+            if (!out.Put(static_cast<WCHAR>(bytes[0]))) return Fail(ERROR_INSUFFICIENT_BUFFER);
+            bytes.remove_prefix(1);
+            continue;
+        }
         if (page == CP_UTF8) {
             device::Utf8Step step = device::DecodeUtf8Step(bytes);
             if (step.escaped && strict) return Fail(ERROR_NO_UNICODE_TRANSLATION);
@@ -91,6 +97,11 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int srcLen, cha
     bool substituted = false;
 
     while (!units.empty()) {
+        if (units[0] < 0x80) {
+            if (!out.Put(static_cast<char>(units[0]))) return Fail(ERROR_INSUFFICIENT_BUFFER);
+            units.remove_prefix(1);
+            continue;
+        }
         if (page == CP_UTF8) {
             char bytes[4];
             int count = 0;
