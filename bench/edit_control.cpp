@@ -111,9 +111,6 @@ void WalkAllLines(benchmark::State& state) {
 BENCHMARK(WalkAllLines)->Arg(1 << 20)->Arg(10 << 20)->Arg(100 << 20)->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
-WNDPROC editProc;
-int paints = 0;
-LRESULT CountPaints(HWND w, UINT m, WPARAM a, LPARAM b) { if (m == WM_PAINT) ++paints; return CallWindowProcW(editProc, w, m, a, b); }
 // One character typed in the middle of a large document and the repaint of the screen that follows.
 void TypeInLargeDocument(benchmark::State& state) {
     Document document;
@@ -122,15 +119,12 @@ void TypeInLargeDocument(benchmark::State& state) {
     SendMessageW(document.edit, EM_SETSEL, middle, static_cast<LPARAM>(middle));
     device::PaintPendingWindows();
     int n = 0;
-    editProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(document.edit, GWL_WNDPROC));
-    SetWindowLongPtrW(document.edit, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(CountPaints));
     for (auto _ : state) {
         // Typing and taking it back keeps the document's size; both are what a person does.
         SendMessageW(document.edit, WM_CHAR, (n++ % 2) ? u'\b' : u'x', 0);
         device::PaintPendingWindows();
     }
     state.SetLabel("one key and its repaint");
-    state.counters["paints"] = benchmark::Counter(static_cast<double>(paints), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(TypeInLargeDocument)->Arg(1 << 20)->Arg(100 << 20)->Unit(benchmark::kMicrosecond)->Repetitions(5)
     ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });

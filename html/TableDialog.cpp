@@ -3,6 +3,9 @@
 namespace {
 
 constexpr int FormatBufferSize = 32;
+constexpr UINT TitleString = 1;
+constexpr int TitleBufferSize = 128;
+constexpr int MessageBufferSize = 256;
 
 struct FieldSetup {
     int field;
@@ -67,9 +70,12 @@ INT_PTR TableDialog::OnCommand(HWND dialogWindow, int id, LPARAM control, int co
         const UINT rows = ReadField(dialogWindow, RowsField);
         const UINT columns = ReadField(dialogWindow, ColumnsField);
         if (static_cast<int>(rows) > MaxRows || static_cast<int>(columns) > MaxColumns) {
-            WCHAR text[256] = {};
-            LoadStringW(instance, TooLargeString, text, 256);
-            MessageBoxW(dialogWindow, text, u"Quiltpage", MB_OK | MB_ICONEXCLAMATION);
+            // Like every failure the program reports: the stop icon and the program's title.
+            WCHAR text[MessageBufferSize] = {};
+            WCHAR title[TitleBufferSize] = {};
+            LoadStringW(instance, TooLargeString, text, MessageBufferSize);
+            LoadStringW(instance, TitleString, title, TitleBufferSize);
+            MessageBoxW(dialogWindow, text, title, MB_OK | MB_ICONSTOP);
             return 1;
         }
         BuildMarkup(markup, border, padding, spacing, rows, columns);

@@ -163,6 +163,8 @@ constexpr UINT EM_SETTABSTOPS = 0x00CB;
 constexpr UINT EM_EMPTYUNDOBUFFER = 0x00CD;
 constexpr UINT EM_GETFIRSTVISIBLELINE = 0x00CE;
 constexpr UINT EM_SETREADONLY = 0x00CF;
+constexpr UINT EM_SETLIMITTEXT = EM_LIMITTEXT;
+constexpr UINT EM_GETLIMITTEXT = 0x00D5;
 constexpr UINT EM_CANREDO = 0x0455;  // device extension: redo of the undo history
 constexpr UINT EM_REDO = 0x0454;     // device extension
 // Device extension: copies the characters [cpMin, cpMax) and a terminator into lpstrText (which

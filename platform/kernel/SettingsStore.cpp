@@ -33,8 +33,14 @@ std::string SettingsFolder() {
 enum class ReadOutcome { Read, Missing, Unreadable };
 
 ReadOutcome ReadWholeFile(const std::string& path, std::string& text) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A named pipe in the file's place would block the open, and with it the program's start.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadOutcome::Missing : ReadOutcome::Unreadable;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISFIFO(info.st_mode) || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return ReadOutcome::Unreadable;
+    }
     char chunk[8192];
     ReadOutcome outcome = ReadOutcome::Read;
     while (true) {

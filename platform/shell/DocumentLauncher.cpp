@@ -132,6 +132,56 @@ std::optional<std::vector<std::string>> DesktopExecArguments(const std::string& 
     return arguments;
 }
 
+std::optional<std::vector<std::string>> BrowserEntryArguments(const std::string& entry, const std::string& path) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < entry.size()) {
+        if (entry[i] == ' ' || entry[i] == '\t') {
+            ++i;
+            continue;
+        }
+        std::string word;
+        while (i < entry.size() && entry[i] != ' ' && entry[i] != '\t') {
+            const char c = entry[i++];
+            if (c == '\'') {
+                const std::size_t close = entry.find('\'', i);
+                if (close == std::string::npos) return std::nullopt;
+                word.append(entry, i, close - i);
+                i = close + 1;
+            } else if (c == '"') {
+                for (; i < entry.size() && entry[i] != '"'; ++i) {
+                    if (entry[i] == '\\' && i + 1 < entry.size() && (entry[i + 1] == '"' || entry[i + 1] == '\\')) ++i;
+                    word += entry[i];
+                }
+                if (i == entry.size()) return std::nullopt;
+                ++i;
+            } else if (c == '\\' && i < entry.size()) {
+                word += entry[i++];
+            } else {
+                word += c;
+            }
+        }
+        words.push_back(std::move(word));
+    }
+    if (words.empty()) return std::nullopt;
+    // Placeholders are replaced only after the split, so the path stays within its word.
+    bool usedPath = false;
+    for (std::string& word : words) {
+        std::string out;
+        for (std::size_t k = 0; k < word.size(); ++k) {
+            if (word[k] == '%' && k + 1 < word.size() && (word[k + 1] == 's' || word[k + 1] == '%')) {
+                out += word[++k] == 's' ? path : "%";
+                usedPath = usedPath || word[k] == 's';
+            } else {
+                out += word[k];
+            }
+        }
+        word = std::move(out);
+    }
+    if (!usedPath) words.push_back(path);
+    return words;
+}
+
 std::optional<std::string> DesktopEntryExec(const std::string& text) {
     std::istringstream lines(text);
     std::string line;
@@ -188,8 +238,10 @@ bool OpenDocumentOnHost(const std::string& hostPath, const EnvironmentLookup& en
     const std::string path = !hostPath.empty() && hostPath[0] == '-' ? "./" + hostPath : hostPath;
     if (KindOfDocument(path) == DocumentKind::WebPage) {
         if (std::optional<std::string> browser = environment("BROWSER"); browser && !browser->empty()) {
-            const std::string first = SplitColons(*browser).front();
-            if (!first.empty() && StartDetached({first, path}, environment)) return true;
+            for (const std::string& entry : SplitColons(*browser)) {
+                std::optional<std::vector<std::string>> command = BrowserEntryArguments(entry, path);
+                if (command && StartDetached(*command, environment)) return true;
+            }
         }
         // An editor may be registered for web pages; the preview must reach a browser.
         if (std::optional<std::vector<std::string>> desktop = DefaultBrowserCommand(path, environment)) {

@@ -15,6 +15,11 @@ namespace device {
 // for a line that does not parse.
 std::optional<std::vector<std::string>> DesktopExecArguments(const std::string& execLine, const std::string& path);
 
+// One entry of $BROWSER as arguments: words split at blanks (single and double quotes group, a
+// backslash escapes the next character), "%s" in a word becomes the path and "%%" a percent sign;
+// without "%s" the path is appended. Nullopt for an empty entry or an unterminated quote.
+std::optional<std::vector<std::string>> BrowserEntryArguments(const std::string& entry, const std::string& path);
+
 // The Exec value of the [Desktop Entry] group of a desktop file's text.
 std::optional<std::string> DesktopEntryExec(const std::string& text);
 
@@ -26,8 +31,8 @@ std::string FindDesktopFile(const std::string& id, const EnvironmentLookup& envi
 enum class DocumentKind { WebPage, Other };
 DocumentKind KindOfDocument(const std::string& path);
 
-// Starts the program for the document: for a web page $BROWSER's first entry, else the desktop's
-// default web browser; for everything, and when those fail, the desktop opener. True once one started.
+// Starts the program for the document: for a web page the entries of $BROWSER in turn, else the
+// desktop's default web browser; for everything, and when those fail, the desktop opener. True once one started.
 bool OpenDocumentOnHost(const std::string& path, const EnvironmentLookup& environment);
 
 }  // namespace device

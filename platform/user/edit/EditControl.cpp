@@ -3,7 +3,7 @@
 #include "platform/user/edit/EditControl.h"
 
 #include <algorithm>
-#include <climits>
+#include <cstdlib>
 #include <new>
 
 #include "platform/api/gdi.h"
@@ -20,7 +20,7 @@ namespace {
 
 constexpr int StateSlot = 0;
 constexpr int ExtraBytes = sizeof(void*);
-// Private to the class: closes the program's current undo step (see above).
+// Private to the class: ends the program's current undo step (EditControl.h).
 constexpr UINT kEndProgramStep = WM_USER + 0x3F0;
 constexpr DWORD kDoubleTapMs = 500;
 
@@ -48,7 +48,7 @@ POINT PointOf(LPARAM lParam) {
                  static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(lParam) >> 16))};
 }
 
-// Messages by which a person edits: each is a step of its own, after whatever the program did.
+// Messages by which a person edits: their changes never join a program's undo step.
 bool IsInput(UINT message) {
     return message == WM_KEYDOWN || message == WM_CHAR || message == WM_LBUTTONDOWN ||
            message == WM_LBUTTONDBLCLK;
@@ -237,6 +237,17 @@ LRESULT OnLimitText(EditState& state, WPARAM wParam) {
     return 0;
 }
 
+// The result packs the lines scrolled (negative upwards) with TRUE in the high word.
+LRESULT OnScroll(EditState& state, WPARAM code) {
+    if (!IsMultiLine(state)) return FALSE;
+    const WORD action = LOWORD(code);
+    if (action != SB_LINEUP && action != SB_LINEDOWN && action != SB_PAGEUP && action != SB_PAGEDOWN) return FALSE;
+    const std::size_t before = state.firstLine;
+    OnScrollCode(state, true, action, 0);
+    const long long moved = static_cast<long long>(state.firstLine) - static_cast<long long>(before);
+    return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(static_cast<SHORT>(std::clamp<long long>(moved, -32768, 32767))), TRUE));
+}
+
 LRESULT OnFocus(EditState& state, bool gained) {
     state.focused = gained;
     InvalidateAll(state);
@@ -322,6 +333,8 @@ LRESULT Dispatch(EditWindow& state, UINT message, WPARAM wParam, LPARAM lParam) 
         case EM_GETFIRSTVISIBLELINE: return static_cast<LRESULT>(state.firstLine);
         case EM_SCROLLCARET: ScrollCaretIntoView(state); return TRUE;
         case EM_LIMITTEXT: return OnLimitText(state, wParam);
+        case EM_GETLIMITTEXT: return static_cast<LRESULT>(state.limit);
+        case EM_SCROLL: return OnScroll(state, wParam);
         case EM_GETMODIFY: return state.modified ? TRUE : FALSE;
         case EM_SETMODIFY: state.modified = wParam != 0; return 0;
         case EM_SETREADONLY:

@@ -67,6 +67,7 @@ bool OnEditKey(EditState& state, WORD key, Modifiers modifiers) {
     const Extend extend = ExtendOf(modifiers);
     const std::size_t caret = state.caret;
     const bool hasSelection = SelectionStart(state) != SelectionEnd(state);
+    if (key != VK_RETURN) state.afterTypedCr = false;
     if (key != VK_UP && key != VK_DOWN && key != VK_PRIOR && key != VK_NEXT) state.goalX = -1;
     switch (key) {
         case VK_LEFT:
@@ -120,6 +121,10 @@ bool OnEditKey(EditState& state, WORD key, Modifiers modifiers) {
 void OnEditChar(EditState& state, char16_t ch, Modifiers modifiers) {
     // With Ctrl down a letter types its control character; the key itself was the command.
     if (Has(modifiers, Modifiers::Control) && ch < 0x20) return;
+    // Text that arrives as characters (the input panel, a script) may end its lines with CR LF.
+    const bool lfOfTypedBreak = ch == u'\n' && state.afterTypedCr;
+    state.afterTypedCr = ch == u'\r';
+    if (lfOfTypedBreak) return;
     if (ch == u'\b') {
         DeleteOrSelection(state, StepBack(state, state.caret), state.caret, MergeRule::Backspace);
         return;

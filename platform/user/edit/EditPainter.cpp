@@ -251,13 +251,12 @@ void InvalidateLines(EditState& state, std::size_t first, std::size_t last) {
     r.right = area.right + Margin();
     r.bottom = last >= state.firstLine + visible ? area.bottom : LineRect(state, last).bottom;
     InvalidateRect(state.window, &r, TRUE);
-    // The bars show the line count and the position.
-    if (HasBar(state, Bar::Vertical) || HasBar(state, Bar::Horizontal)) {
-        for (Bar bar : {Bar::Vertical, Bar::Horizontal}) {
-            const ScrollBarLayout layout = LayoutBar(state, bar);
-            if (layout.shown) InvalidateRect(state.window, &layout.bar, TRUE);
-        }
-    }
+}
+
+void InvalidateBar(EditState& state, Bar bar) {
+    if (!state.redraw) return;
+    const ScrollBarLayout layout = LayoutBar(state, bar);
+    if (layout.shown) InvalidateRect(state.window, &layout.bar, TRUE);
 }
 
 void ScrollTo(EditState& state, std::size_t firstLine, int xOffset) {
@@ -317,6 +316,7 @@ void Paint(EditState& state) {
     std::u16string units;
     std::vector<int> xs;
     const std::size_t visible = static_cast<std::size_t>(VisibleLines(state));
+    const int widestBefore = state.widestSeen;
     // One partly shown line more, below the whole ones.
     for (std::size_t line = state.firstLine; line < state.text.LineCount() && line <= state.firstLine + visible; ++line) {
         const RECT box = LineRect(state, line);
@@ -328,6 +328,8 @@ void Paint(EditState& state) {
     RestoreDC(dc, saved);
     PaintBars(state, dc);
     EndPaint(state.window, &paint);
+    // A wider line than any before changes the horizontal range; its bar was maybe outside this paint.
+    if (state.widestSeen > widestBefore) InvalidateBar(state, Bar::Horizontal);
 }
 
 }  // namespace device

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/api/user.h"
+#include "platform/user/edit/EditScrollBars.h"
 #include "platform/user/edit/EditState.h"
 
 namespace device {
@@ -33,6 +34,9 @@ std::size_t PositionFromPoint(const EditState& state, POINT client);
 void InvalidateAll(EditState& state);
 // Lines [first, last] as far as they are visible; last may be past the end to mean "and below".
 void InvalidateLines(EditState& state, std::size_t first, std::size_t last);
+// The bar shows the line count or the widest line: repainted only when those change, since the
+// window's update area is one rectangle and a bar in it would make every key repaint everything.
+void InvalidateBar(EditState& state, Bar bar);
 
 // Scrolls so that firstLine and xOffset are as given, within range; repaints what moved.
 void ScrollTo(EditState& state, std::size_t firstLine, int xOffset);

@@ -15,7 +15,12 @@ void EditState::OnTextChanged(const TextChange& change) {
     modified = true;
     const std::size_t lastLine = text.LineCount() > 0 ? text.LineCount() - 1 : 0;
     if (firstLine > lastLine) firstLine = lastLine;
-    InvalidateLines(*this, change.firstLine, change.linesChanged ? static_cast<std::size_t>(-1) : change.firstLine);
+    // firstLine may be the line before the one typed in (a start at the change is decided again), so
+    // the last line is where the change now ends.
+    const std::size_t last = change.linesChanged ? static_cast<std::size_t>(-1)
+                                                 : text.LineFromPosition(change.position + change.inserted);
+    InvalidateLines(*this, change.firstLine, last);
+    if (change.linesChanged) InvalidateBar(*this, Bar::Vertical);
 }
 
 }  // namespace device

@@ -43,8 +43,8 @@ struct EditState : TextListener {
     ScrollDrag scrollDrag = ScrollDrag::None;
     int scrollGrab = 0;          // where on the thumb the stylus took hold, in pixels
     int scrollPart = 0;          // the scroll-bar part being pressed (EditScrollBars ScrollPart)
-    LONG lastTapTime = 0;        // for recognising a double tap
-    POINT lastTap{-100, -100};
+    POINT lastTap{-100, -100};   // for recognising a double tap
+    bool afterTypedCr = false;   // the last input was a typed CR: an LF right after it is the same break
 
     int messageDepth = 0;        // nesting of messages being handled by this control
     bool changed = false;        // the text changed during the current outermost message

@@ -57,6 +57,7 @@ bool PressBar(EditState& state, POINT point) {
 }  // namespace
 
 void OnStylusDown(EditState& state, POINT point, bool shift, bool doubleTap) {
+    state.afterTypedCr = false;
     if (!state.focused) SetFocus(state.window);
     SetCapture(state.window);
     if (PressBar(state, point)) return;

@@ -1,8 +1,9 @@
 // Multi-level undo and redo of a text model's insertions and deletions.
 //
 // Changes are recorded as actions and grouped into steps; one undo takes back one whole step. The
-// control opens a group around each message it handles, keyed by the top-level message being
-// dispatched, so every replacement a command makes (however many messages it sends) forms one step.
+// control opens a group around each program message it handles, keyed by the program command in
+// progress (EditControl.h), so every replacement a command makes, however many messages it sends,
+// forms one step.
 // Typing coalesces: a group opened with a merge rule may extend the previous step when the rule's
 // row of the merge table allows it.
 #pragma once

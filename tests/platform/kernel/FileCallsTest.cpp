@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -121,6 +124,28 @@ TEST_F(FileCallsTest, ErrorCodesComeFromTheHost) {
     SetLastError(0);
     EXPECT_EQ(CreateFileW(nullptr, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
+TEST_F(FileCallsTest, ANamedPipeIsRefusedWithoutWaitingForAPeer) {
+    ASSERT_EQ(::mkfifo(folder.Host("pipe.html").c_str(), 0600), 0);
+    for (DWORD access : {GENERIC_READ, GENERIC_WRITE}) {
+        SCOPED_TRACE(access);
+        // The last error belongs to the thread that made the call.
+        auto opening = std::async(std::launch::async, [&] {
+            HANDLE file = Open(folder.Platform("pipe.html"), access, OPEN_EXISTING);
+            return std::pair{file, GetLastError()};
+        });
+        if (opening.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            // Let the blocked open through so the test can end.
+            int peer = ::open(folder.Host("pipe.html").c_str(), (access == GENERIC_READ ? O_WRONLY : O_RDONLY) | O_NONBLOCK);
+            CloseHandle(opening.get().first);
+            if (peer >= 0) ::close(peer);
+            FAIL() << "the open waited for the other end of the pipe";
+        }
+        auto [file, error] = opening.get();
+        EXPECT_EQ(file, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(error, static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    }
 }
 
 TEST_F(FileCallsTest, AccessDeniedWithoutPermissionUnlessRoot) {

@@ -1,6 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -217,6 +221,24 @@ TEST_F(SettingsStoreTest, DamagedFileReadsAsEmptyAndIsKeptAside) {
     EXPECT_EQ(RegSetValueExW(key, u"LogFont", 0, REG_BINARY, record.data(), 92), ERROR_SUCCESS);
     EXPECT_TRUE(device::ParseSettings(ReadHostFile(File())).ok);
     RegCloseKey(key);
+}
+
+TEST_F(SettingsStoreTest, ANamedPipeInPlaceOfTheFileIsSetAsideWithoutWaiting) {
+    ::mkdir(folder.Host("quiltpage").c_str(), 0700);
+    ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0);
+    auto loading = std::async(std::launch::async, [] { return device::LoadSettings().sections.size(); });
+    if (loading.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        // A writer that comes and goes lets the blocked open through to an empty read.
+        int writer = ::open(File().c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) ::close(writer);
+        loading.wait();
+        FAIL() << "reading the settings waited for a writer";
+    }
+    EXPECT_EQ(loading.get(), 0u);
+    struct stat info {};
+    EXPECT_EQ(::lstat((File() + ".damaged").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(::access(File().c_str(), F_OK), -1);
 }
 
 TEST_F(SettingsStoreTest, AStoreThatCannotBeWrittenChangesNothing) {

@@ -84,6 +84,42 @@ TEST(DesktopEntries, ExecLinesBecomeArgumentsWithTheFileInPlace) {
     EXPECT_EQ(device::KindOfDocument("/x.html/notes"), device::DocumentKind::Other);
 }
 
+TEST(BrowserVariable, EachEntryBecomesArgumentsWithThePathAsOneWord) {
+    const std::string page = "/home/u/My Page;$(x).html";
+    struct Case {
+        const char* entry;
+        std::optional<Strings> expected;
+    } cases[] = {
+        {"browser", Strings{"browser", page}},
+        {"browser --new-window %s --raise", Strings{"browser", "--new-window", page, "--raise"}},
+        {"remote openURL(%s,new-window)", Strings{"remote", "openURL(" + page + ",new-window)"}},
+        {"  \"/opt/My Browser/run\"\t'-x y' %s", Strings{"/opt/My Browser/run", "-x y", page}},
+        {"run 100%% %%s", Strings{"run", "100%", "%s", page}},
+        {"run %s %s", Strings{"run", page, page}},
+        {"run a\\ b \"q\\\"\"", Strings{"run", "a b", "q\"", page}},
+        {"run 'open", std::nullopt},
+        {"run \"open", std::nullopt},
+        {"", std::nullopt},
+        {" \t ", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        EXPECT_EQ(device::BrowserEntryArguments(c.entry, page), c.expected);
+    }
+}
+
+TEST(DocumentLauncher, BrowserEntriesAreTriedInTurnWithTheirArguments) {
+    Scratch scratch;
+    const std::string browser = scratch / "browser";
+    const std::string log = scratch / "args";
+    WriteRecorder(browser, log);
+    const std::string page = scratch / "my page.html";
+    const auto environment = Environment({{"BROWSER", scratch / "missing" + "::" + browser + " --tab %s"},
+                                          {"PATH", scratch / "nothing"}});
+    EXPECT_TRUE(device::OpenDocumentOnHost(page, environment));
+    EXPECT_EQ(WaitForLines(log), (Strings{"--tab", page}));
+}
+
 TEST(DocumentLauncher, AWebPageGoesToBrowserAsOneArgumentWithoutAShell) {
     Scratch scratch;
     const std::string browser = scratch / "browser";

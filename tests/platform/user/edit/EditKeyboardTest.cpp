@@ -68,6 +68,21 @@ TEST_F(EditKeyTest, KeysEditAndMove) {
     }
 }
 
+TEST_F(EditKeyTest, TypedLineBreaksAreCrLf) {
+    const std::pair<std::u16string, std::u16string> cases[] = {
+        {u"a\r\nb", u"a\r\nb"},      // CR LF as two characters is one break
+        {u"a\nb", u"a\r\nb"},
+        {u"a\rb", u"a\r\nb"},
+        {u"a\r\rb", u"a\r\n\r\nb"},
+        {u"a\n\nb", u"a\r\n\r\nb"},
+    };
+    for (const auto& [typed, want] : cases) {
+        SetText(u"");
+        Type(typed);
+        EXPECT_EQ(Text(), want);
+    }
+}
+
 TEST_F(EditKeyTest, ShiftSelectionKeepsItsAnchor) {
     SetText(u"abcdef");
     Select(3, 3);

@@ -110,6 +110,19 @@ TEST_F(EditViewTest, NothingIsPaintedWhileRedrawIsOff) {
     EXPECT_GE(FirstInk(2, margin + 2, 200), 0);
 }
 
+TEST_F(EditViewTest, TypingAtTheStartOfTheTopLineShows) {
+    std::u16string text;
+    for (int i = 0; i < 100; ++i) text += u"\r\n";
+    SetText(text);
+    for (int i = 0; i < 5; ++i) Send(WM_VSCROLL, SB_LINEDOWN);
+    const auto start = static_cast<DWORD>(Send(EM_LINEINDEX, 5));
+    Select(start, start);
+    Pump();
+    Type(u"W");
+    ASSERT_EQ(Send(EM_GETFIRSTVISIBLELINE), 5);
+    EXPECT_GE(FirstInk(0, margin + 2), 0);
+}
+
 TEST_F(EditViewTest, StylusPlacesTheCaretDragSelectsAndDoubleTapTakesAWord) {
     SetText(u"aaaa\r\naaaa\r\nab cd");
     Stylus(RawEventKind::StylusDown, At(1, 2));
@@ -167,6 +180,27 @@ TEST_F(EditViewTest, TheCaretIsKeptInViewAndBarsAndWheelScroll) {
     Stylus(RawEventKind::StylusDown, POINT{barX, arrowY - 20});
     Stylus(RawEventKind::StylusUp, POINT{barX, arrowY - 20});
     EXPECT_GT(Send(EM_GETFIRSTVISIBLELINE), 5);
+}
+
+TEST_F(EditViewTest, DraggingTheThumbScrollsThroughTheWholeText) {
+    std::u16string text;
+    for (int i = 0; i < 100; ++i) text += u"aaaa\r\n";
+    SetText(text);
+    RECT client{};
+    GetClientRect(edit, &client);
+    const int barX = client.right - GetSystemMetrics(SM_CXVSCROLL) / 2;
+    // The thumb starts just below the up arrow.
+    const int thumbY = GetSystemMetrics(SM_CXVSCROLL) + 2;
+    Stylus(RawEventKind::StylusDown, POINT{barX, thumbY});
+    Stylus(RawEventKind::StylusMove, POINT{barX, client.bottom / 2});
+    const LRESULT halfway = Send(EM_GETFIRSTVISIBLELINE);
+    EXPECT_GT(halfway, 30);
+    EXPECT_LT(halfway, 70);
+    Stylus(RawEventKind::StylusMove, POINT{barX, client.bottom + 50});
+    Stylus(RawEventKind::StylusUp, POINT{barX, client.bottom + 50});
+    const LRESULT lines = Send(EM_GETLINECOUNT);
+    EXPECT_GT(Send(EM_GETFIRSTVISIBLELINE), lines - 20) << "the last page";
+    EXPECT_EQ(Selection(), std::make_pair(0u, 0u));
 }
 
 TEST_F(EditViewTest, DraggingBelowTheTextScrolls) {
