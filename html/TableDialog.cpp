@@ -22,10 +22,17 @@ constexpr FieldSetup Fields[] = {
     {TableDialog::SpacingField, 1, TableDialog::SpacingSpin, 20},
 };
 
-void AppendNumber(WideString& markup, LPCWSTR format, UINT value) {
+// Appends text; false when the string could not grow (it is then left empty).
+bool AppendWhole(WideString& string, LPCWSTR text) {
+    const int before = string.Length();
+    string.Append(text);
+    return string.Buffer() && string.Length() == before + lstrlenW(text);
+}
+
+bool AppendNumber(WideString& markup, LPCWSTR format, UINT value) {
     WCHAR text[FormatBufferSize] = {};
     wnsprintfW(text, FormatBufferSize, format, static_cast<int>(value));
-    markup.Append(text);
+    return AppendWhole(markup, text);
 }
 
 UINT ReadField(HWND dialogWindow, int field) { return GetDlgItemInt(dialogWindow, field, nullptr, FALSE); }
@@ -44,22 +51,23 @@ INT_PTR TableDialog::OnInitDialog(HWND dialogWindow, WPARAM) {
 
 void TableDialog::BuildMarkup(WideString& markup, UINT border, UINT padding, UINT spacing, UINT rows, UINT columns) {
     markup.Assign(u"<table");
-    AppendNumber(markup, u" border=%d", border);
-    AppendNumber(markup, u" cellpadding=%d", padding);
-    AppendNumber(markup, u" cellspacing=%d", spacing);
-    markup.Append(u">\r\n");
+    bool whole = markup.Buffer() && AppendNumber(markup, u" border=%d", border) &&
+                 AppendNumber(markup, u" cellpadding=%d", padding) &&
+                 AppendNumber(markup, u" cellspacing=%d", spacing) && AppendWhole(markup, u">\r\n");
     const int rowCount = static_cast<int>(rows);
     const int columnCount = static_cast<int>(columns);
     // Each row is built on its own and appended whole: the string's small spare room would make
     // cell-by-cell appends to the whole table cost the square of its length.
     WideString row;
-    for (int r = 0; r < rowCount; ++r) {
+    for (int r = 0; whole && r < rowCount; ++r) {
         row.Assign(u"<tr>\r\n");
-        for (int c = 0; c < columnCount; ++c) row.Append(u"<td></td>\r\n");
-        row.Append(u"</tr>\r\n");
-        markup.Append(row.Buffer());
+        whole = row.Buffer() != nullptr;
+        for (int c = 0; whole && c < columnCount; ++c) whole = AppendWhole(row, u"<td></td>\r\n");
+        whole = whole && AppendWhole(row, u"</tr>\r\n") && AppendWhole(markup, row.Buffer());
     }
-    markup.Append(u"</table>\r\n");
+    whole = whole && AppendWhole(markup, u"</table>\r\n");
+    // A table that ran out of memory half-way is never handed out: no markup is inserted.
+    if (!whole) markup.Release();
 }
 
 INT_PTR TableDialog::OnCommand(HWND dialogWindow, int id, LPARAM control, int code) {

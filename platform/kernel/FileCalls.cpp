@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <limits>
 
 #include "platform/api/kernel.h"
 #include "platform/kernel/FaultInjection.h"
@@ -145,6 +147,11 @@ DWORD SetFilePointer(HANDLE handle, LONG distance, LONG* distanceHigh, DWORD met
     off_t base = whence == SEEK_SET ? 0 : ::lseek(file->descriptor, 0, whence);
     if (base < 0) {
         device::SetLastErrorFromErrno(file->hostPath);
+        return INVALID_SET_FILE_POINTER;
+    }
+    // No position lies past the largest offset; the sum must not overflow on the way there.
+    if (offset > std::numeric_limits<std::int64_t>::max() - static_cast<std::int64_t>(base)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_SET_FILE_POINTER;
     }
     if (static_cast<std::int64_t>(base) + offset < 0) {

@@ -25,6 +25,36 @@ std::u16string MarkupOf(const TableDialog& dialog) {
                                   : std::u16string();
 }
 
+// An icon drawn on white, pixel by pixel: the device's stock icons differ only in their pictures.
+std::vector<COLORREF> PixelsOf(HICON icon) {
+    constexpr int Size = 32;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, Size, Size);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    const RECT all{0, 0, Size, Size};
+    FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    DrawIconEx(memory, 0, 0, icon, Size, Size, 0, nullptr, DI_NORMAL);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < Size; ++y)
+        for (int x = 0; x < Size; ++x) pixels.push_back(GetPixel(memory, x, y));
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+// The picture of a message box's icon control, empty when it has none.
+std::vector<COLORREF> BoxIcon(HWND box) {
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if ((GetWindowLongW(child, GWL_STYLE) & 0xF) != SS_ICON) continue;
+        auto icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETIMAGE, IMAGE_ICON, 0));
+        return icon ? PixelsOf(icon) : std::vector<COLORREF>();
+    }
+    return {};
+}
+
 struct Typed {
     int field;
     std::u16string text;
@@ -127,8 +157,12 @@ TEST_F(TableDialogTest, CountsBeyondTheBoundAreRefusedAndTheDialogStaysOpen) {
         const std::u16string rows(c.rows, c.rows + std::char_traits<char>::length(c.rows));
         const std::u16string columns(c.columns, c.columns + std::char_traits<char>::length(c.columns));
         Fill({{TableDialog::RowsField, rows}, {TableDialog::ColumnsField, columns}});
+        std::vector<COLORREF> icon;
         if (c.refused) {
-            device.ThenPress(IDOK);      // the message
+            device.Then([&icon](HWND box) {
+                icon = BoxIcon(box);
+                PostMessageW(box, WM_COMMAND, IDOK, 0);
+            });
             Fill({{TableDialog::RowsField, u"2"}, {TableDialog::ColumnsField, u"2"}});
         }
         device.boxes.clear();
@@ -137,6 +171,11 @@ TEST_F(TableDialogTest, CountsBeyondTheBoundAreRefusedAndTheDialogStaysOpen) {
         if (c.refused) {
             ASSERT_EQ(device.boxes.size(), 3u);
             EXPECT_TRUE(device.boxes[1].Shows(u"A table can have at most 500 rows and 100 columns."));
+            // A refusal is reported like every failure: the stop icon under the program's title.
+            EXPECT_EQ(device.boxes[1].caption, u"Quiltpage");
+            HICON stop = LoadIconW(nullptr, IDI_HAND);
+            EXPECT_TRUE(!icon.empty() && icon == PixelsOf(stop)) << "the box does not show the stop icon";
+            DestroyIcon(stop);
             EXPECT_EQ(MarkupOf(dialog), Table(u"border=2 cellpadding=1 cellspacing=1", 2, 2));
         } else {
             EXPECT_EQ(device.boxes.size(), 1u);

@@ -66,4 +66,26 @@ TEST(TableMarkup, HeapExhaustionLeavesNoMarkup) {
     EXPECT_EQ(markup.Length(), 0);
 }
 
+// Running out of memory part-way must never hand out a table with rows or cells missing.
+TEST(TableMarkup, AnAllocationFailingPartWayLeavesNoMarkup) {
+    const std::u16string whole = u"<table border=2 cellpadding=1 cellspacing=1>\r\n" + Rows(3, 3) + u"</table>\r\n";
+    const std::size_t before = device::AllocationCalls();
+    {
+        WideString markup;
+        TableDialog::BuildMarkup(markup, 2, 1, 1, 3, 3);
+        ASSERT_EQ(std::u16string(markup.Buffer(), static_cast<size_t>(markup.Length())), whole);
+    }
+    const int calls = static_cast<int>(device::AllocationCalls() - before);
+    ASSERT_GT(calls, 2);
+    for (int nth = 1; nth <= calls; ++nth) {
+        device::ScopedFaultInjection faults;
+        device::FailNthAllocation(nth);
+        WideString markup;
+        TableDialog::BuildMarkup(markup, 2, 1, 1, 3, 3);
+        device::ResetFaultInjection();
+        EXPECT_EQ(markup.Buffer(), nullptr) << "allocation " << nth;
+        EXPECT_EQ(markup.Length(), 0) << "allocation " << nth;
+    }
+}
+
 }  // namespace

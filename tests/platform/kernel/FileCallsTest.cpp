@@ -181,6 +181,9 @@ TEST_F(FileCallsTest, WriteReadSeekAndSizeThroughBackslashPaths) {
     LONG high = 1;  // positions past 4 GiB are reached through the high part
     EXPECT_EQ(SetFilePointer(file, 16, &high, FILE_BEGIN), 16u);
     EXPECT_EQ(high, 1);
+    LONG top = 0x7FFFFFFF;  // with a low part of all ones: the largest offset there is, from the end
+    EXPECT_EQ(SetFilePointer(file, -1, &top, FILE_END), INVALID_SET_FILE_POINTER);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
     EXPECT_TRUE(CloseHandle(file));
     EXPECT_EQ(ReadHostFile(folder.Host("sub/data.bin")), std::string("hello\0world", 11));
 }

@@ -164,6 +164,7 @@ TEST_F(EditTest, ModifyFlagFollowsChangesUntilReset) {
 
 TEST_F(EditTest, LimitTextKeepsWhatFitsAndTellsTheParent) {
     Send(EM_LIMITTEXT, 5);
+    EXPECT_EQ(Send(EM_GETLIMITTEXT), 5);
     Replace(u"abc");
     Type(u"de");
     spy.record.clear();
@@ -217,9 +218,11 @@ TEST_F(EditTest, ReadOnlyTakesNoEditsFromThePerson) {
     Select(5, 5);
     Type(u"x");
     Press({VK_BACK, false, false, u'\b'});
+    clipboardHost->clipboard = u"pasted";
+    Press({'V', false, true});
+    Send(WM_PASTE);
     Select(0, 5);
     Send(WM_CUT);
-    Press({'V', false, true});
     EXPECT_EQ(Text(), u"fixed");
     Send(WM_COPY);
     EXPECT_EQ(clipboardHost->clipboard, u"fixed") << "copying still works";

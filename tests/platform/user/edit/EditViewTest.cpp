@@ -158,6 +158,8 @@ TEST_F(EditViewTest, TheCaretIsKeptInViewAndBarsAndWheelScroll) {
     Press({VK_HOME, false, true});
     EXPECT_EQ(Send(EM_GETFIRSTVISIBLELINE), 0);
 
+    EXPECT_EQ(Send(EM_SCROLL, SB_LINEDOWN), MAKELONG(1, TRUE));
+    EXPECT_EQ(Send(EM_SCROLL, SB_LINEUP), MAKELONG(static_cast<WORD>(-1), TRUE));
     Send(WM_VSCROLL, SB_LINEDOWN);
     EXPECT_EQ(Send(EM_GETFIRSTVISIBLELINE), 1);
     Send(WM_VSCROLL, SB_PAGEDOWN);
@@ -180,6 +182,19 @@ TEST_F(EditViewTest, TheCaretIsKeptInViewAndBarsAndWheelScroll) {
     Stylus(RawEventKind::StylusDown, POINT{barX, arrowY - 20});
     Stylus(RawEventKind::StylusUp, POINT{barX, arrowY - 20});
     EXPECT_GT(Send(EM_GETFIRSTVISIBLELINE), 5);
+}
+
+TEST_F(EditViewTest, LongLinesScrollSidewaysToTheCaretAndNeverWrap) {
+    SetText(std::u16string(100, u'a'));
+    const int right = 240 - GetSystemMetrics(SM_CXVSCROLL) - margin;
+    Pump();
+    EXPECT_GE(FirstInk(0, right - 10, right), 0) << "the line runs past the edge";
+    EXPECT_EQ(FirstInk(1, 0, right), -1) << "and is not wrapped";
+    Press({VK_END});
+    EXPECT_EQ(FirstInk(0, right - 10, right), -1) << "its end is in view, with room after it";
+    EXPECT_GE(FirstInk(0, margin, margin + 10), 0);
+    Press({VK_HOME});
+    EXPECT_GE(FirstInk(0, right - 10, right), 0) << "back at the start, the line runs past the edge again";
 }
 
 TEST_F(EditViewTest, DraggingTheThumbScrollsThroughTheWholeText) {
