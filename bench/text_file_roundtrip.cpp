@@ -1,5 +1,5 @@
-// Loading and saving a 100 MB document through the real edit control, against a one-pass program
-// that reads the same file and writes it back with LF turned into CR LF.
+// Loading and saving a 100 MB document through the real edit control, each against a one-pass
+// program that reads the same file and writes it back with LF turned into CR LF.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -82,15 +82,35 @@ void Baseline(benchmark::State& state, Form form) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * FileBytes));
 }
 
-void LoadAndSave(benchmark::State& state, Form form) {
+// One control for every run: the load replaces its text each time.
+struct LoadedControl {
     test::ProgramDevice device;
     EditorControl control;
-    RECT area{0, 0, 200, 200};
-    control.Create(device.parent, device.instance, area, EditorControl::MainStyle & ~WS_VISIBLE);
+    LoadedControl() {
+        RECT area{0, 0, 200, 200};
+        control.Create(device.parent, device.instance, area, EditorControl::MainStyle & ~WS_VISIBLE);
+    }
+};
+
+LoadedControl& Control() {
+    static LoadedControl loaded;
+    return loaded;
+}
+
+void Load(benchmark::State& state, Form form) {
+    EditorControl& control = Control().control;
     const std::u16string source = DevicePath(SourceFile(form));
-    const std::u16string target = DevicePath(FolderPath() + "/saved.txt");
     for (auto _ : state) {
         if (!LoadTextFile(control, source.c_str())) state.SkipWithError("load failed");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * FileBytes));
+}
+
+void Save(benchmark::State& state, Form form) {
+    EditorControl& control = Control().control;
+    if (!LoadTextFile(control, DevicePath(SourceFile(form)).c_str())) state.SkipWithError("load failed");
+    const std::u16string target = DevicePath(FolderPath() + "/saved.txt");
+    for (auto _ : state) {
         if (!SaveTextFile(control, target.c_str())) state.SkipWithError("save failed");
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * FileBytes));
@@ -98,7 +118,9 @@ void LoadAndSave(benchmark::State& state, Form form) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(Baseline, single_byte, Form::SingleByte)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_CAPTURE(LoadAndSave, single_byte, Form::SingleByte)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_CAPTURE(Baseline, utf16, Form::Utf16)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_CAPTURE(LoadAndSave, utf16, Form::Utf16)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(Baseline, single_byte, Form::SingleByte)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(Load, single_byte, Form::SingleByte)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(Save, single_byte, Form::SingleByte)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(Baseline, utf16, Form::Utf16)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(Load, utf16, Form::Utf16)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(Save, utf16, Form::Utf16)->Unit(benchmark::kMillisecond)->Iterations(3);
