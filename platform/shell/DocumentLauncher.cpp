@@ -169,9 +169,14 @@ std::optional<std::vector<std::string>> BrowserEntryArguments(const std::string&
     for (std::string& word : words) {
         std::string out;
         for (std::size_t k = 0; k < word.size(); ++k) {
-            if (word[k] == '%' && k + 1 < word.size() && (word[k + 1] == 's' || word[k + 1] == '%')) {
-                out += word[++k] == 's' ? path : "%";
-                usedPath = usedPath || word[k] == 's';
+            const char next = k + 1 < word.size() ? word[k + 1] : 0;
+            if (word[k] == '%' && next == 's') {
+                out += path;
+                usedPath = true;
+                ++k;
+            } else if (word[k] == '%' && next == '%') {
+                out += '%';
+                ++k;
             } else {
                 out += word[k];
             }
