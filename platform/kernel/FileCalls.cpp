@@ -76,6 +76,7 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD, void*, DWORD disposition, 
     file->hostPath = hostPath;
     file->canRead = read;
     file->canWrite = write;
+    if (!S_ISREG(opened.st_mode)) file->buffer.PassThrough();
     HANDLE handle = device::AddFileObject(std::move(file));
     bool reportsExisting = existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS);
     SetLastError(reportsExisting ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
@@ -91,20 +92,9 @@ BOOL ReadFile(HANDLE handle, void* buffer, DWORD toRead, DWORD* read, void*) {
     if (DWORD fault = device::TakeReadFault(); fault != 0) return FailBool(fault);
 
     DWORD done = 0;
-    auto* bytes = static_cast<char*>(buffer);
-    while (done < toRead) {
-        ssize_t n = ::read(file->descriptor, bytes + done, toRead - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            if (read != nullptr) *read = done;
-            device::SetLastErrorFromErrno(file->hostPath, device::IoKind::Read);
-            return FALSE;
-        }
-        if (n == 0) break;
-        done += static_cast<DWORD>(n);
-    }
+    const bool ok = file->buffer.Read(file->descriptor, file->hostPath, static_cast<char*>(buffer), toRead, done);
     if (read != nullptr) *read = done;
-    return TRUE;
+    return ok ? TRUE : FALSE;
 }
 
 BOOL WriteFile(HANDLE handle, const void* buffer, DWORD toWrite, DWORD* written, void*) {
@@ -115,20 +105,11 @@ BOOL WriteFile(HANDLE handle, const void* buffer, DWORD toWrite, DWORD* written,
     if (!file->canWrite) return FailBool(ERROR_ACCESS_DENIED);
     if (DWORD fault = device::TakeWriteFault(); fault != 0) return FailBool(fault);
 
+    // Small writes wait in the file's buffer; an error writing them out is reported by the call that
+    // flushes (a later write, a seek, the close or the commit), so nothing is lost silently.
     auto allowed = static_cast<DWORD>(device::WriteAllowance(toWrite));
-    DWORD done = 0;
-    const auto* bytes = static_cast<const char*>(buffer);
-    while (done < allowed) {
-        ssize_t n = ::write(file->descriptor, bytes + done, allowed - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            if (written != nullptr) *written = done;
-            device::SetLastErrorFromErrno(file->hostPath, device::IoKind::Write);
-            return FALSE;
-        }
-        done += static_cast<DWORD>(n);
-    }
-    if (written != nullptr) *written = done;
+    if (!file->buffer.Write(file->descriptor, file->hostPath, static_cast<const char*>(buffer), allowed)) return FALSE;
+    if (written != nullptr) *written = allowed;
     return TRUE;
 }
 
@@ -140,6 +121,7 @@ DWORD SetFilePointer(HANDLE handle, LONG distance, LONG* distanceHigh, DWORD met
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_SET_FILE_POINTER;
     }
+    if (!file->buffer.Settle(file->descriptor, file->hostPath)) return INVALID_SET_FILE_POINTER;
     std::int64_t offset = distanceHigh != nullptr
                               ? static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(*distanceHigh)) << 32) |
                                                           static_cast<std::uint32_t>(distance))
@@ -171,6 +153,7 @@ DWORD SetFilePointer(HANDLE handle, LONG distance, LONG* distanceHigh, DWORD met
 DWORD GetFileSize(HANDLE handle, DWORD* sizeHigh) {
     auto file = OpenFile(handle);
     if (!file) return INVALID_FILE_SIZE;
+    if (!file->buffer.Settle(file->descriptor, file->hostPath)) return INVALID_FILE_SIZE;
     struct stat info {};
     if (::fstat(file->descriptor, &info) != 0) {
         device::SetLastErrorFromErrno(file->hostPath);
@@ -185,6 +168,7 @@ DWORD GetFileSize(HANDLE handle, DWORD* sizeHigh) {
 BOOL FlushFileBuffers(HANDLE handle) {
     auto file = OpenFile(handle);
     if (!file) return FALSE;
+    if (!file->buffer.Settle(file->descriptor, file->hostPath)) return FALSE;
     if (::fsync(file->descriptor) != 0) {
         device::SetLastErrorFromErrno(file->hostPath, device::IoKind::Write);
         return FALSE;
@@ -196,11 +180,12 @@ BOOL CloseHandle(HANDLE handle) {
     std::shared_ptr<device::FileObject> file = device::TakeFileObject(handle);
     if (!file) return FailBool(ERROR_INVALID_HANDLE);
     if (file->replacement) return TRUE;  // the object's destructor abandons it
+    const bool flushed = file->buffer.Settle(file->descriptor, file->hostPath);
     int fd = file->descriptor;
     file->descriptor = -1;
     if (::close(fd) != 0 && errno != EINTR) {
         device::SetLastErrorFromErrno(file->hostPath, device::IoKind::Write);
         return FALSE;
     }
-    return TRUE;
+    return flushed ? TRUE : FALSE;
 }

@@ -23,6 +23,7 @@ FileObject::~FileObject() {
     if (replacement) {
         replacement->Abandon();
     } else if (descriptor >= 0) {
+        buffer.Settle(descriptor, hostPath);
         ::close(descriptor);
     }
 }

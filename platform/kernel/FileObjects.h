@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/api/types.h"
+#include "platform/kernel/FileBuffer.h"
 #include "platform/kernel/HostReplacement.h"
 
 namespace device {
@@ -15,11 +16,12 @@ struct FileObject {
     bool canRead = false;
     bool canWrite = false;
     std::unique_ptr<HostReplacement> replacement;  // set for a file from CreateReplacementFileW
+    FileBuffer buffer;
 
     FileObject() = default;
     FileObject(const FileObject&) = delete;
     FileObject& operator=(const FileObject&) = delete;
-    // Closes the descriptor; a replacement left open is abandoned.
+    // Writes what waits and closes the descriptor; a replacement left open is abandoned.
     ~FileObject();
 };
 

@@ -32,6 +32,16 @@ std::string NameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// A link that someone else left in a shared sticky folder such as /tmp, the kind the kernel's
+// protected-symlinks rule declines to follow: writing through it would let a stranger aim our save
+// at any file of ours.
+bool IsStrangersLinkInSharedFolder(const std::string& link, const struct stat& linkInfo) {
+    struct stat folder {};
+    if (::stat(FolderOf(link).c_str(), &folder) != 0) return false;
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return shared && linkInfo.st_uid != ::geteuid() && linkInfo.st_uid != folder.st_uid;
+}
+
 // Follows a chain of symbolic links to the file it ends at (which need not exist yet).
 DWORD ResolveLinks(const std::string& path, std::string& resolved) {
     std::string current = path;
@@ -48,6 +58,7 @@ DWORD ResolveLinks(const std::string& path, std::string& resolved) {
             resolved = current;
             return ERROR_SUCCESS;
         }
+        if (IsStrangersLinkInSharedFolder(current, info)) return ERROR_ACCESS_DENIED;
         char target[PATH_MAX];
         ssize_t length = ::readlink(current.c_str(), target, sizeof target);
         if (length < 0) return ErrorFromErrno(errno, current);

@@ -33,6 +33,7 @@ BOOL CommitReplacementFile(HANDLE handle) {
     }
     file = device::TakeFileObject(handle);
     DWORD error = device::TakeCommitFault();
+    if (error == ERROR_SUCCESS && !file->buffer.Settle(file->descriptor, file->hostPath)) error = GetLastError();
     if (error != ERROR_SUCCESS) {
         file->replacement->Abandon();
     } else {

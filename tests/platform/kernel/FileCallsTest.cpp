@@ -263,6 +263,29 @@ TEST_F(FileCallsTest, RealFullDeviceReportsDiskFull) {
     CloseHandle(full);
 }
 
+// Small reads and writes are gathered in a buffer; whatever order the calls come in, the file and
+// the position behave as if every call went straight to the disk.
+TEST_F(FileCallsTest, BufferedCallsKeepPositionsAndContents) {
+    WriteHostFile(folder.Host("mixed.txt"), std::string(100000, 'a'));
+    HANDLE file = Open(folder.Platform("mixed.txt"), GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Read(file, 3), "aaa");                            // read-ahead now runs far past 3
+    ASSERT_TRUE(Write(file, "XY"));                             // lands at 3, not where the read-ahead ended
+    EXPECT_EQ(SetFilePointer(file, 0, nullptr, FILE_CURRENT), 5u);
+    EXPECT_EQ(Read(file, 2), "aa");
+    for (int i = 0; i < 1000; ++i) ASSERT_TRUE(Write(file, "0123456789"));
+    EXPECT_EQ(GetFileSize(file, nullptr), 100000u);             // waiting writes counted
+    EXPECT_EQ(SetFilePointer(file, 7, nullptr, FILE_BEGIN), 7u);
+    EXPECT_EQ(Read(file, 4), "0123");
+    EXPECT_EQ(SetFilePointer(file, 0, nullptr, FILE_END), 100000u);
+    ASSERT_TRUE(Write(file, "end"));
+    ASSERT_TRUE(CloseHandle(file));
+    const std::string expected =
+        "aaaXYaa" + [] { std::string s; for (int i = 0; i < 1000; ++i) s += "0123456789"; return s; }() +
+        std::string(100000 - 7 - 10000, 'a') + "end";
+    EXPECT_EQ(ReadHostFile(folder.Host("mixed.txt")), expected);
+}
+
 TEST_F(FileCallsTest, FindFirstFileMatchesWithoutCaseAndListsFolders) {
     WriteHostFile(folder.Host("Default1.html"), "12345");
     WriteHostFile(folder.Host("default2.HTML"), "");

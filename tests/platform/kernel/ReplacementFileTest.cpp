@@ -111,6 +111,39 @@ TEST_F(ReplacementFileTest, WritesThroughASymbolicLinkChain) {
     EXPECT_EQ(ModeOf(folder.Host("real/page.html")), 0604u);
 }
 
+TEST_F(ReplacementFileTest, AStrangersLinkInASharedStickyFolderIsNotFollowed) {
+    if (!kerneltest::RunningAsRoot()) GTEST_SKIP() << "only root can leave a link owned by someone else";
+    ::mkdir(folder.Host("shared").c_str(), 0700);
+    ::chmod(folder.Host("shared").c_str(), 01777);
+    WriteHostFile(folder.Host("mine.txt"), "precious");
+    struct Case {
+        const char* name;
+        uid_t linkOwner;
+        bool followed;
+    } cases[] = {
+        {"stranger.html", 12345, false},
+        {"own.html", ::geteuid(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string link = folder.Host(std::string("shared/") + c.name);
+        ASSERT_EQ(::symlink(folder.Host("mine.txt").c_str(), link.c_str()), 0);
+        ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+        HANDLE file = CreateReplacementFileW(folder.Platform(std::string("shared/") + c.name).c_str());
+        if (!c.followed) {
+            EXPECT_EQ(file, INVALID_HANDLE_VALUE);
+            EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+            EXPECT_EQ(ReadHostFile(folder.Host("mine.txt")), "precious");
+            continue;
+        }
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        EXPECT_TRUE(WriteAll(file, "saved"));
+        EXPECT_TRUE(CommitReplacementFile(file));
+        EXPECT_EQ(ReadHostFile(folder.Host("mine.txt")), "saved");
+    }
+    EXPECT_EQ(TemporaryFiles(folder), 0);
+}
+
 TEST_F(ReplacementFileTest, DanglingLinkGetsItsFileAndALoopIsRefused) {
     ::symlink("later.html", folder.Host("dangling.html").c_str());
     HANDLE file = CreateReplacementFileW(folder.Platform("dangling.html").c_str());

@@ -1,0 +1,38 @@
+// Reading ahead and gathering small writes for one open file, so that a caller reading 64 bytes or
+// writing a line at a time does not pay a system call each time. The host position of the
+// descriptor runs ahead of the caller's while read-ahead is held, and behind it while writes wait;
+// Settle puts the two back in step before anything else looks at the descriptor.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "platform/api/types.h"
+
+namespace device {
+
+class FileBuffer {
+public:
+    // False with the last error set; done holds what was delivered before the failure.
+    bool Read(int descriptor, const std::string& hostPath, char* out, DWORD count, DWORD& done);
+    // Takes all of data or fails with the last error set (a failed flush of earlier writes included).
+    bool Write(int descriptor, const std::string& hostPath, const char* data, DWORD count);
+    // Writes what waits and gives back unread read-ahead. False with the last error set when
+    // waiting writes could not all be written; they are dropped then.
+    bool Settle(int descriptor, const std::string& hostPath);
+    // Devices and other files that are not regular files see every call as it comes.
+    void PassThrough() { passThrough = true; }
+
+private:
+    static constexpr std::size_t Capacity = 64 * 1024;
+    bool Reserve();
+
+    std::unique_ptr<char[]> data;
+    std::size_t begin = 0;  // first unread byte of read-ahead
+    std::size_t end = 0;    // end of read-ahead, or of waiting writes
+    bool writing = false;
+    bool passThrough = false;
+};
+
+}  // namespace device
