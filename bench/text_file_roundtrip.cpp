@@ -101,7 +101,10 @@ void Load(benchmark::State& state, Form form) {
     EditorControl& control = Control().control;
     const std::u16string source = DevicePath(SourceFile(form));
     for (auto _ : state) {
+        // As Open does: the control does not repaint while the file streams in.
+        control.SetRedraw(false);
         if (!LoadTextFile(control, source.c_str())) state.SkipWithError("load failed");
+        control.SetRedraw(true);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * FileBytes));
 }
