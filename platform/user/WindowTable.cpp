@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <unordered_map>
 
@@ -13,6 +14,20 @@ std::unordered_map<std::uintptr_t, std::unique_ptr<Window>>& Records() {
     static std::unordered_map<std::uintptr_t, std::unique_ptr<Window>> records;
     return records;
 }
+
+// Every message looks its window up, often several times: the windows used last answer without hashing.
+struct RecentRecord {
+    std::uintptr_t value = 0;
+    Window* window = nullptr;
+};
+
+std::array<RecentRecord, 8>& RecentRecords() {
+    static std::array<RecentRecord, 8> recent;
+    return recent;
+}
+
+// Handle values step by four, so neighbouring windows fall into different slots.
+RecentRecord& RecentSlot(std::uintptr_t value) { return RecentRecords()[(value >> 2) % RecentRecords().size()]; }
 
 void AppendBackToFront(Window& window, std::vector<Window*>& out) {
     out.push_back(&window);
@@ -33,8 +48,13 @@ Window* HitTestIn(Window& window, POINT p) {
 
 Window* FindWindowRecord(HWND handle) {
     if (handle == nullptr) return nullptr;
-    auto it = Records().find(StripHandleFlag(HandleValue(handle)));
-    return it == Records().end() ? nullptr : it->second.get();
+    const std::uintptr_t value = StripHandleFlag(HandleValue(handle));
+    RecentRecord& recent = RecentSlot(value);
+    if (recent.value == value && recent.window) return recent.window;
+    auto it = Records().find(value);
+    if (it == Records().end()) return nullptr;
+    recent = RecentRecord{value, it->second.get()};
+    return recent.window;
 }
 
 Window& AddWindowRecord(std::unique_ptr<Window> window) {
@@ -50,7 +70,9 @@ void RemoveWindowRecord(Window& window) {
     for (auto& [value, other] : Records()) {
         if (other->owner == &window) other->owner = nullptr;
     }
-    Records().erase(HandleValue(window.handle));
+    const std::uintptr_t value = HandleValue(window.handle);
+    if (RecentSlot(value).value == value) RecentSlot(value) = RecentRecord{};
+    Records().erase(value);
 }
 
 std::vector<Window*>& TopLevelWindows() {
@@ -146,9 +168,12 @@ POINT ClientOrigin(const Window& window) {
     return POINT{r.left, r.top};
 }
 
+// The size alone does not depend on where the ancestors stand, so no walk up the parents.
 RECT LocalClientRect(const Window& window) {
-    RECT r = ClientScreenRect(window);
-    return RECT{0, 0, r.right - r.left, r.bottom - r.top};
+    const int frames = 2 * FrameWidth(window);
+    const long long width = static_cast<long long>(window.rect.right) - window.rect.left - frames;
+    const long long height = static_cast<long long>(window.rect.bottom) - window.rect.top - frames;
+    return RECT{0, 0, static_cast<LONG>(std::max(0LL, width)), static_cast<LONG>(std::max(0LL, height))};
 }
 
 RECT VisibleClientClip(const Window& window) {

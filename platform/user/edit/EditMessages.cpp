@@ -6,6 +6,7 @@
 
 #include "platform/api/gdi.h"
 #include "platform/user/edit/EditInput.h"
+#include "platform/user/edit/EditMeasure.h"
 #include "platform/user/edit/EditOperations.h"
 #include "platform/user/edit/EditPainter.h"
 
@@ -139,6 +140,7 @@ LRESULT OnSetTabStops(EditState& state, WPARAM wParam, LPARAM lParam) {
         return FALSE;
     }
     state.tabStops = std::move(stops);
+    ForgetMeasures(state);
     state.widestSeen = 0;
     InvalidateAll(state);
     return TRUE;

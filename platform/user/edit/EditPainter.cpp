@@ -5,6 +5,7 @@
 
 #include "platform/api/gdi.h"
 #include "platform/kernel/DeviceOptions.h"
+#include "platform/user/edit/EditMeasure.h"
 #include "platform/user/edit/EditScrollBars.h"
 
 namespace device {
@@ -12,54 +13,10 @@ namespace device {
 namespace {
 
 int Margin() { return ScaleForDpi(2); }
+
+// A hidden window takes no invalidation; working out the rectangles would be wasted on every change.
+bool TakesInvalidation(const EditState& state) { return state.redraw && IsWindowVisible(state.window); }
 int CaretWidth() { return std::max(1, ScaleForDpi(1)); }
-
-HGDIOBJ FontObject(const EditState& state) {
-    return state.font ? static_cast<HGDIOBJ>(state.font) : GetStockObject(SYSTEM_FONT);
-}
-
-// A context of the control's window with its font selected, for measuring outside painting.
-class MeasuringDc {
-public:
-    explicit MeasuringDc(const EditState& state) : window(state.window), dc(GetDC(state.window)) {
-        if (dc) oldFont = SelectObject(dc, FontObject(state));
-    }
-    ~MeasuringDc() {
-        if (!dc) return;
-        if (oldFont) SelectObject(dc, oldFont);
-        ReleaseDC(window, dc);
-    }
-    MeasuringDc(const MeasuringDc&) = delete;
-    MeasuringDc& operator=(const MeasuringDc&) = delete;
-    HDC Get() const { return dc; }
-
-private:
-    HWND window;
-    HDC dc;
-    HGDIOBJ oldFont = nullptr;
-};
-
-// Template units become pixels through the font's horizontal base unit (four units a base unit).
-int TemplateToPixels(const EditState& state, int units) {
-    return std::max(1, static_cast<int>(static_cast<long long>(units) * std::max(state.baseUnitX, 1) / 4));
-}
-
-int NextTabStop(const EditState& state, int x) {
-    constexpr int kDefaultStop = 32;
-    if (state.tabStops.size() > 1) {
-        int last = 0;
-        for (int stop : state.tabStops) {
-            const int pixels = TemplateToPixels(state, stop);
-            if (pixels > x) return pixels;
-            last = pixels;
-        }
-        // Past the last stop: on at the spacing of the last two.
-        const int step = std::max(1, last - TemplateToPixels(state, state.tabStops[state.tabStops.size() - 2]));
-        return last + ((x - last) / step + 1) * step;
-    }
-    const int step = TemplateToPixels(state, state.tabStops.empty() ? kDefaultStop : state.tabStops[0]);
-    return (x / step + 1) * step;
-}
 
 void LayoutWith(HDC dc, const EditState& state, std::size_t line, std::u16string& units, std::vector<int>& xs) {
     units = state.text.Text(state.text.LineStart(line), state.text.LineLength(line));
@@ -199,6 +156,7 @@ int VisibleLines(const EditState& state) {
 }
 
 void UpdateFontMetrics(EditState& state) {
+    ForgetMeasures(state);
     MeasuringDc dc(state);
     TEXTMETRICW metrics{};
     if (!dc.Get() || !GetTextMetricsW(dc.Get(), &metrics)) return;
@@ -241,7 +199,7 @@ void InvalidateAll(EditState& state) {
 }
 
 void InvalidateLines(EditState& state, std::size_t first, std::size_t last) {
-    if (!state.redraw) return;
+    if (!TakesInvalidation(state)) return;
     const std::size_t visible = static_cast<std::size_t>(VisibleLines(state));
     if (last < state.firstLine || first > state.firstLine + visible) return;
     const RECT area = TextArea(state);
@@ -254,7 +212,7 @@ void InvalidateLines(EditState& state, std::size_t first, std::size_t last) {
 }
 
 void InvalidateBar(EditState& state, Bar bar) {
-    if (!state.redraw) return;
+    if (!TakesInvalidation(state)) return;
     const ScrollBarLayout layout = LayoutBar(state, bar);
     if (layout.shown) InvalidateRect(state.window, &layout.bar, TRUE);
 }
@@ -290,7 +248,7 @@ void ScrollCaretIntoView(EditState& state) {
 
     const RECT area = TextArea(state);
     const int width = std::max<int>(area.right - area.left, 1);
-    const int x = PositionX(state, state.caret);
+    const int x = CaretX(state, state.caret);
     int offset = state.xOffset;
     // Jumping a quarter of the width at a time keeps typing at the edge from scrolling on every key.
     if (x < offset) offset = std::max(0, x - width / 4);

@@ -2,6 +2,7 @@
 // change it through the functions of their files.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -12,6 +13,17 @@
 namespace device {
 
 enum class ScrollDrag { None, Vertical, Horizontal };
+
+// Widths kept so that finding the caret's x after a change measures only what changed (EditMeasure).
+struct MeasureCache {
+    MeasureCache() { advances.fill(-1); }
+    std::array<int, 256> advances;  // of the code units below 256 in the font; -1: not measured yet
+    int dpi = 0;                    // the dpi the advances were measured at
+    bool xKept = false;             // x is the document x of xPosition, on the line starting at xLineStart
+    std::size_t xLineStart = 0;
+    std::size_t xPosition = 0;
+    int x = 0;
+};
 
 struct EditState : TextListener {
     HWND window = nullptr;
@@ -48,6 +60,7 @@ struct EditState : TextListener {
 
     int messageDepth = 0;        // nesting of messages being handled by this control
     bool changed = false;        // the text changed during the current outermost message
+    MeasureCache measures;
 
     // Keeps the window's painting in step with the model: only the lines touched are redrawn.
     void OnTextChanged(const TextChange& change) override;

@@ -5,6 +5,8 @@
 #include <new>
 #include <vector>
 
+#include "platform/user/edit/BreakScan.h"
+
 namespace device {
 
 namespace {
@@ -58,8 +60,7 @@ bool TextModel::IsLineStart(std::size_t pos) const {
 }
 
 bool TextModel::Reserve(const char16_t* units, std::size_t count) {
-    std::size_t breaks = 0;
-    for (std::size_t i = 0; i < count; ++i) breaks += units[i] == kCr || units[i] == kLf;
+    const std::size_t breaks = CountBreakUnits(units, count);
     // One more for a start at the insertion point that is taken out and decided again.
     return text.Reserve(count) && lines.Reserve(breaks + 1);
 }
@@ -75,7 +76,8 @@ void TextModel::InsertUnits(std::size_t pos, const char16_t* units, std::size_t 
     lines.ShiftAfter(line, static_cast<std::int64_t>(count));
 
     if (IsLineStart(pos)) lines.InsertLine(++line, pos);
-    for (std::size_t i = 1; i < count; ++i) {
+    // Only a position just after a break unit can start a line.
+    for (std::size_t i = NextBreakUnit(units, 0, count - 1) + 1; i < count; i = NextBreakUnit(units, i, count - 1) + 1) {
         if (StartsLine(units[i - 1], units[i], false)) lines.InsertLine(++line, pos + i);
     }
     if (IsLineStart(pos + count)) lines.InsertLine(++line, pos + count);
