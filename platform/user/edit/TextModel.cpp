@@ -77,7 +77,8 @@ void TextModel::InsertUnits(std::size_t pos, const char16_t* units, std::size_t 
 
     if (IsLineStart(pos)) lines.InsertLine(++line, pos);
     // Only a position just after a break unit can start a line.
-    for (std::size_t i = NextBreakUnit(units, 0, count - 1) + 1; i < count; i = NextBreakUnit(units, i, count - 1) + 1) {
+    const std::size_t inner = count > 0 ? count - 1 : 0;
+    for (std::size_t i = NextBreakUnit(units, 0, inner) + 1; i < count; i = NextBreakUnit(units, i, inner) + 1) {
         if (StartsLine(units[i - 1], units[i], false)) lines.InsertLine(++line, pos + i);
     }
     if (IsLineStart(pos + count)) lines.InsertLine(++line, pos + count);
