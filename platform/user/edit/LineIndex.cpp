@@ -23,6 +23,11 @@ std::size_t LineIndex::LineFromPosition(std::size_t pos) const {
     const std::size_t count = LineCount();
     if (count == 1) return 0;
     if (pos >= LineStart(count - 1)) return count - 1;
+    // From here on the last line starts after pos.
+    if (lastFound + 1 < count && pos >= LineStart(lastFound)) {
+        if (pos < LineStart(lastFound + 1)) return lastFound;
+        if (lastFound + 2 < count && pos < LineStart(lastFound + 2)) return ++lastFound;
+    }
     std::size_t low = 0;
     std::size_t high = count - 1;  // LineStart(high) > pos, LineStart(low) <= pos
     while (high - low > 1) {
@@ -33,6 +38,7 @@ std::size_t LineIndex::LineFromPosition(std::size_t pos) const {
             high = middle;
         }
     }
+    lastFound = low;
     return low;
 }
 

@@ -44,6 +44,9 @@ private:
     GapBuffer<std::uint32_t> starts;
     std::size_t stepLine = 0;      // lines after this one still owe stepLength
     std::uint32_t stepLength = 0;  // modular: a shrink is a wrap-around addition
+    // The last line found for a position: queries mostly walk the text in order (saving, painting),
+    // so it or the next is tried before searching. Only a guess: it is checked against the starts.
+    mutable std::size_t lastFound = 0;
 };
 
 }  // namespace device

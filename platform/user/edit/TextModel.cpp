@@ -60,7 +60,9 @@ bool TextModel::IsLineStart(std::size_t pos) const {
 }
 
 bool TextModel::Reserve(const char16_t* units, std::size_t count) {
-    const std::size_t breaks = CountBreakUnits(units, count);
+    // A short insertion reserves as if every unit were a break: a little room spared saves a scan.
+    constexpr std::size_t kCountedFrom = 256;
+    const std::size_t breaks = count < kCountedFrom ? count : CountBreakUnits(units, count);
     // One more for a start at the insertion point that is taken out and decided again.
     return text.Reserve(count) && lines.Reserve(breaks + 1);
 }

@@ -116,8 +116,11 @@ bool UndoHistory::Record(EditKind kind, std::size_t position, const char16_t* te
 }
 
 void UndoHistory::Clear() {
-    steps.clear();
-    steps.shrink_to_fit();
+    // Every replacement made without undo clears: an empty history gives back nothing.
+    if (steps.capacity() > 0) {
+        steps.clear();
+        steps.shrink_to_fit();
+    }
     done = 0;
     groupHasStep = false;
     continuable = false;
