@@ -8,6 +8,7 @@
 #include "platform/comctl/UpDownRange.h"
 #include "platform/user/HostInput.h"
 #include "support/ProgramDevice.h"
+#include "support/RawInput.h"
 
 namespace {
 
@@ -100,20 +101,9 @@ protected:
         UnregisterClassW(u"NumberField", device.instance);
     }
 
-    static void Pump() {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-    }
+    static void Pump() { test::PumpMessages(); }
     static void Raw(device::RawEventKind kind, int x, int y, WORD key = 0) {
-        device::RawEvent event;
-        event.kind = kind;
-        event.x = x;
-        event.y = y;
-        event.key = key;
-        device::DeliverRawEvent(event);
+        test::DeliverRaw(kind, x, y, key);
         Pump();
     }
     void TapArrow(bool up) {

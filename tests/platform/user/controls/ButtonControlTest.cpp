@@ -2,6 +2,7 @@
 #include "platform/user/HostInput.h"
 #include "platform/user/controls/ButtonControl.h"
 #include "tests/platform/user/dialogs/DialogTestSupport.h"
+#include "support/RawInput.h"
 
 namespace {
 
@@ -42,21 +43,8 @@ protected:
         return DefWindowProcW(window, message, wParam, lParam);
     }
 
-    static void Run() {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-    }
-    static void Raw(device::RawEventKind kind, int x, int y, WORD key = 0) {
-        device::RawEvent event;
-        event.kind = kind;
-        event.x = x;
-        event.y = y;
-        event.key = key;
-        device::DeliverRawEvent(event);
-    }
+    static void Run() { test::PumpMessages(); }
+    static void Raw(device::RawEventKind kind, int x, int y, WORD key = 0) { test::DeliverRaw(kind, x, y, key); }
     static POINT CentreOf(HWND window) {
         RECT r;
         GetWindowRect(window, &r);
