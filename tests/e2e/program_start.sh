@@ -47,17 +47,22 @@ UP_BOTTOM=$(rect_of "$UP" | cut -d, -f4)
 [ "$UP_BOTTOM" -lt 294 ] || fail "sip up did not shrink the window: $UP"
 expect_eq "$(rect_of "$DOWN" | cut -d, -f4)" 294 "sip down restores the bottom"
 
-# Each popup lists its items in order while it is open.
-run_script <<'SCRIPT'
-menu Tools
-dump
-key esc
-SCRIPT
-for item in "New File..." "Open File..." "Save" "Save As..." "Set Font..." "About..."; do
-    grep -qF "\"$item\"" <<< "$OUT" || fail "Tools popup lacks $item"
-done
-ORDER=$(grep -oE '"(New File\.\.\.|Open File\.\.\.|Save|Save As\.\.\.|Set Font\.\.\.|About\.\.\.)"' <<< "$OUT" | tr '\n' '|')
-expect_eq "$ORDER" '"New File..."|"Open File..."|"Save"|"Save As..."|"Set Font..."|"About..."|' "Tools items in order"
+# Each popup lists its items in order while it is open (separators are gaps, not items).
+popup_items() {  # MENU [SUBMENU] — "id caption" of every open popup's items, a submenu's included
+    local script="menu $1"$'\n'"dump"$'\n'
+    [ $# -gt 1 ] && script="menu $1 $2"$'\n'"dump"$'\n'
+    run_script <<< "${script}key esc"$'\n'"key esc"
+    grep -E '^ +MENUITEM ' <<< "$OUT" | sed -E 's/^ +MENUITEM id=([0-9]+) "([^"]*)".*/\1 \2/' | tr '\n' '|'
+}
+expect_eq "$(popup_items Insert)" "40014 Paragraph|40015 Line Break|40016 Anchor|40021 Image|40022 Horizontial Rule|0 List|40030 Table...|40023 Non-Breaking Space|40024 Comment|40025 Preformat|40026 Code|" "Insert popup"
+expect_eq "$(popup_items Format)" "40012 Bold|40013 Italic|40019 Underline|0 Heading|40031 Span|40032 Division|" "Format popup"
+expect_eq "$(popup_items Doc)" "40040 Insert HTML Template|40041 Link Statement...|" "Doc popup"
+expect_eq "$(popup_items Tools)" "40033 New File...|40034 Open File...|40046 Save|40035 Save As...|40037 Set Font...|40003 About...|" "Tools popup"
+case "$(popup_items Insert List)" in *"40027 Unordered|40028 Ordered|"*) ;; *) fail "List submenu: $(popup_items Insert List)" ;; esac
+case "$(popup_items Format Heading)" in
+    *"40006 H1|40007 H2|40008 H3|40009 H4|40010 H5|40011 H6|"*) ;;
+    *) fail "Heading submenu: $(popup_items Format Heading)" ;;
+esac
 
 # Ctrl+Q ends the program with exit code 0, and the script stops there.
 run_script <<'SCRIPT'

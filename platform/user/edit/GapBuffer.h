@@ -5,12 +5,9 @@
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
-
-#include <sys/mman.h>
 
 namespace device {
 
@@ -100,7 +97,6 @@ public:
         if (tail) std::memmove(body + wanted - tail, body + gapStart + gapLength, tail * sizeof(T));
         gapLength += wanted - capacity;
         capacity = wanted;
-        AskForLargePages();
         return true;
     }
 
@@ -129,18 +125,6 @@ public:
     }
 
 private:
-    // A large text would otherwise take a page fault every 4 KiB as it is filled; the host may back
-    // it with large pages instead. Only advice: nothing depends on it being taken.
-    void AskForLargePages() {
-        constexpr std::size_t kLargePage = std::size_t{2} << 20;
-        const std::size_t bytes = capacity * sizeof(T);
-        if (bytes < 4 * kLargePage) return;
-        const auto start = reinterpret_cast<std::uintptr_t>(body);
-        const std::uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
-        const std::uintptr_t last = (start + bytes) & ~(kLargePage - 1);
-        if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-    }
-
     void MoveGapTo(std::size_t pos) {
         if (pos == gapStart) return;
         if (pos < gapStart) {
