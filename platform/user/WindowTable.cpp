@@ -15,19 +15,22 @@ std::unordered_map<std::uintptr_t, std::unique_ptr<Window>>& Records() {
     return records;
 }
 
-// Every message looks its window up, often several times: the windows used last answer without hashing.
+// Every message looks its window up, often several times over: the few windows used last answer
+// without hashing.
 struct RecentRecord {
     std::uintptr_t value = 0;
     Window* window = nullptr;
 };
 
-std::array<RecentRecord, 8>& RecentRecords() {
-    static std::array<RecentRecord, 8> recent;
+struct RecentRecords {
+    std::array<RecentRecord, 4> slots;
+    std::size_t next = 0;  // the slot the next miss replaces
+};
+
+RecentRecords& Recent() {
+    static RecentRecords recent;
     return recent;
 }
-
-// Handle values step by four, so neighbouring windows fall into different slots.
-RecentRecord& RecentSlot(std::uintptr_t value) { return RecentRecords()[(value >> 2) % RecentRecords().size()]; }
 
 void AppendBackToFront(Window& window, std::vector<Window*>& out) {
     out.push_back(&window);
@@ -49,12 +52,15 @@ Window* HitTestIn(Window& window, POINT p) {
 Window* FindWindowRecord(HWND handle) {
     if (handle == nullptr) return nullptr;
     const std::uintptr_t value = StripHandleFlag(HandleValue(handle));
-    RecentRecord& recent = RecentSlot(value);
-    if (recent.value == value && recent.window) return recent.window;
+    RecentRecords& recent = Recent();
+    for (const RecentRecord& slot : recent.slots) {
+        if (slot.value == value) return slot.window;
+    }
     auto it = Records().find(value);
     if (it == Records().end()) return nullptr;
-    recent = RecentRecord{value, it->second.get()};
-    return recent.window;
+    recent.slots[recent.next] = RecentRecord{value, it->second.get()};
+    recent.next = (recent.next + 1) % recent.slots.size();
+    return it->second.get();
 }
 
 Window& AddWindowRecord(std::unique_ptr<Window> window) {
@@ -71,7 +77,9 @@ void RemoveWindowRecord(Window& window) {
         if (other->owner == &window) other->owner = nullptr;
     }
     const std::uintptr_t value = HandleValue(window.handle);
-    if (RecentSlot(value).value == value) RecentSlot(value) = RecentRecord{};
+    for (RecentRecord& slot : Recent().slots) {
+        if (slot.value == value) slot = RecentRecord{};
+    }
     Records().erase(value);
 }
 

@@ -49,6 +49,14 @@ bool MeasureRun(const EditState& state, LazyDc& dc, std::size_t from, std::size_
 bool Advance(EditState& state, LazyDc& dc, std::size_t from, std::size_t to, int& x) {
     MeasureCache& cache = state.measures;
     std::size_t i = from;
+    // Units already measured, straight from the text's memory; anything else goes the long way below.
+    if (const char16_t* units = from < to ? state.text.UnitsAt(from, to - from) : nullptr) {
+        for (; i < to; ++i) {
+            const char16_t unit = units[i - from];
+            if (unit >= cache.advances.size() || unit == u'\t' || cache.advances[unit] < 0) break;
+            x += cache.advances[unit];
+        }
+    }
     while (i < to) {
         const char16_t unit = state.text.CharAt(i);
         if (unit == u'\t') {
@@ -125,7 +133,10 @@ int CaretX(EditState& state, std::size_t pos) {
     }
     std::size_t from = lineStart;
     int x = 0;
-    if (cache.xKept && cache.xLineStart == lineStart && cache.xPosition <= end) {
+    // After a lone high surrogate the kept x may have been overtaken: a low one inserted there since
+    // makes a pair, measured as one.
+    if (cache.xKept && cache.xLineStart == lineStart && cache.xPosition <= end &&
+        (cache.xPosition == lineStart || !IsHighSurrogate(state.text.CharAt(cache.xPosition - 1)))) {
         from = cache.xPosition;
         x = cache.x;
     }

@@ -66,6 +66,15 @@ public:
         if (count > before) std::memcpy(out + before, body + pos + before + gapLength, (count - before) * sizeof(T));
     }
 
+    // The elements [pos, pos + count) where they already lie as one run in memory; null when the gap
+    // splits them.
+    const T* RunAt(std::size_t pos, std::size_t count) const {
+        assert(pos + count <= Length());
+        if (pos + count <= gapStart) return body + pos;
+        if (pos >= gapStart) return body + pos + gapLength;
+        return nullptr;
+    }
+
     // The elements [pos, pos + count) as one run in memory (moves the gap out of the way).
     const T* RangePointer(std::size_t pos, std::size_t count) {
         assert(pos + count <= Length());

@@ -54,6 +54,8 @@ public:
     char16_t CharAt(std::size_t pos) const { return text.At(pos); }
     std::u16string Text(std::size_t pos, std::size_t count) const;
     std::u16string Text() const { return Text(0, Length()); }
+    // [pos, pos + count) in place when it lies in one run (null when not); valid until the next change.
+    const char16_t* UnitsAt(std::size_t pos, std::size_t count) const { return text.RunAt(pos, count); }
     // Copies [pos, pos + count) clamped to the text; returns how many units were copied.
     std::size_t Copy(std::size_t pos, std::size_t count, char16_t* out) const;
 

@@ -96,6 +96,32 @@ TEST_F(WindowPropertiesTest, ParentsChildrenAndIds) {
     EXPECT_EQ(GetDlgItem(flagged, 101), edit);
 }
 
+TEST_F(WindowPropertiesTest, AHandleNamesNothingOnceItsWindowIsGone) {
+    // Enough windows to share every slot of the lookup's memory of recent windows, each looked up
+    // (plain and flagged) before half of them go.
+    std::vector<HWND> windows;
+    for (int i = 0; i < 24; ++i) windows.push_back(i % 3 ? Child("child", windows.front(), i) : Top("top"));
+    auto flagged = [](HWND w) { return HandleFromValue<HWND>(HandleValue(w) | 1); };
+    for (HWND w : windows) {
+        ASSERT_TRUE(IsWindow(w));
+        ASSERT_TRUE(IsWindow(flagged(w)));
+    }
+    for (std::size_t i = windows.size(); i-- > 1;) {
+        if (i % 2) DestroyWindow(windows[i]);
+    }
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        SCOPED_TRACE(i);
+        const bool gone = i % 2 == 1;
+        EXPECT_EQ(IsWindow(windows[i]), gone ? FALSE : TRUE);
+        EXPECT_EQ(IsWindow(flagged(windows[i])), gone ? FALSE : TRUE);
+        if (gone) {
+            SetLastError(0);
+            EXPECT_EQ(SendMessageW(windows[i], WM_USER, 0, 0), 0);
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+        }
+    }
+}
+
 TEST_F(WindowPropertiesTest, FindWindowLooksAtTopLevelWindowsByClassAndTitle) {
     HWND main = CreateWindowExW(0, SpyClass, u"Quiltpage", WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr,
                                 const_cast<char*>("main"));
@@ -158,6 +184,16 @@ TEST_F(WindowPropertiesTest, RectanglesAndTheScreen) {
     EXPECT_EQ(p.x, 5);
     GetWindowRect(defaulted, &r);
     EXPECT_EQ(r.right - r.left, 0);
+    // A client area is the outer size less the frame, wherever the ancestors stand, and never negative.
+    HWND framed = Child("framed", child, 2, {3, 4, 33, 24}, WS_VISIBLE | WS_BORDER);
+    HWND tiny = Child("tiny", child, 3, {0, 0, 1, 1}, WS_VISIBLE | WS_BORDER);
+    ASSERT_TRUE(GetClientRect(framed, &r));
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.right, 28);
+    EXPECT_EQ(r.bottom, 18);
+    ASSERT_TRUE(GetClientRect(tiny, &r));
+    EXPECT_EQ(r.right, 0);
+    EXPECT_EQ(r.bottom, 0);
     EXPECT_FALSE(GetWindowRect(HandleFromValue<HWND>(0x4444), &r));
 
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 240);

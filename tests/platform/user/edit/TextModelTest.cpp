@@ -160,6 +160,39 @@ TEST(TextModelLines, RandomEditsKeepTheIndexExact) {
     }
 }
 
+TEST(TextModelLines, LineOfPositionIsRightInAnyOrderOfQueries) {
+    // Walking forward, backward and jumping, between edits that add and remove lines.
+    TextModel model;
+    std::u16string text;
+    for (int i = 0; i < 200; ++i) text += std::u16string(static_cast<std::size_t>(i % 5), u'x') + u"\n";
+    Insert(model, 0, text);
+    auto expectAll = [&](const char* order, auto positions) {
+        SCOPED_TRACE(order);
+        for (std::size_t pos : positions) {
+            std::size_t line = 0;
+            for (std::size_t l = 1; l < model.LineCount(); ++l) line += model.LineStart(l) <= pos;
+            ASSERT_EQ(model.LineFromPosition(pos), line) << "position " << pos;
+        }
+    };
+    std::mt19937 random(7);
+    for (int round = 0; round < 20; ++round) {
+        std::vector<std::size_t> forward;
+        for (std::size_t pos = 0; pos <= model.Length(); ++pos) forward.push_back(pos);
+        std::vector<std::size_t> backward(forward.rbegin(), forward.rend());
+        std::vector<std::size_t> jumps;
+        for (int i = 0; i < 200; ++i) jumps.push_back(random() % (model.Length() + 1));
+        expectAll("forward", forward);
+        expectAll("backward", backward);
+        expectAll("jumps", jumps);
+        const std::size_t pos = random() % (model.Length() + 1);
+        if (round % 2) {
+            ASSERT_TRUE(model.Delete(pos, random() % 12, Undoable::No));
+        } else {
+            Insert(model, pos, u"\n\nab\n");
+        }
+    }
+}
+
 TEST(TextModel, SetTextReplacesAllAndForgetsHistory) {
     TextModel model;
     Insert(model, 0, u"old\ntext", Undoable::Yes);

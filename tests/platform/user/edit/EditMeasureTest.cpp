@@ -1,0 +1,113 @@
+// The caret's x kept between changes must always be the x a fresh layout of the line gives, and a
+// control changed while hidden must show the same as one changed in view.
+#include "platform/user/edit/EditMeasure.h"
+
+#include <random>
+#include <string>
+
+#include "platform/api/gdi.h"
+#include "platform/user/edit/EditPainter.h"
+#include "tests/platform/user/edit/EditTestSupport.h"
+
+namespace {
+
+class EditMeasureTest : public test::EditTest {
+protected:
+    device::EditState& State() { return *device::EditStateOf(edit); }
+
+    // The caret and every position of its line, against a fresh layout; the caret last, so that the
+    // kept x the next change starts from has walked back and forth.
+    void ExpectKeptXExact(const char* step) {
+        SCOPED_TRACE(step);
+        device::EditState& state = State();
+        const std::size_t caret = state.caret;
+        ASSERT_EQ(device::CaretX(state, caret), device::PositionX(state, caret)) << "caret " << caret;
+        const std::size_t line = state.text.LineFromPosition(caret);
+        for (std::size_t pos = state.text.LineStart(line); pos <= state.text.LineEnd(line); ++pos) {
+            ASSERT_EQ(device::CaretX(state, pos), device::PositionX(state, pos)) << "position " << pos;
+        }
+        ASSERT_EQ(device::CaretX(state, caret), device::PositionX(state, caret)) << "caret again " << caret;
+    }
+};
+
+TEST_F(EditMeasureTest, KeptCaretXMatchesTheLayoutThroughRandomEdits) {
+    // Wide and narrow letters, tabs, every kind of break, units above 255, and the halves of a pair
+    // that may arrive in different replacements.
+    const std::u16string alphabet = u"aWi\t\t\r\n\r\u00E9\u0416\xD83D\xDE00 ";
+    std::mt19937 random(2024);
+    LOGFONTW record{};
+    record.lfHeight = -20;
+    record.lfWeight = FW_BOLD;
+    HFONT bigger = CreateFontIndirectW(&record);
+    ASSERT_NE(bigger, nullptr);
+    for (int round = 0; round < 400; ++round) {
+        const unsigned action = random() % 20;
+        const std::size_t length = State().text.Length();
+        if (action == 0) {
+            const DWORD start = static_cast<DWORD>(random() % (length + 1));
+            Select(start, static_cast<DWORD>(std::min<std::size_t>(length, start + random() % 5)));
+        } else if (action == 1) {
+            const int stops[] = {static_cast<int>(8 + random() % 40), 90};
+            Send(EM_SETTABSTOPS, 1 + random() % 2, reinterpret_cast<LPARAM>(stops));
+        } else if (action == 2) {
+            Send(WM_SETFONT, reinterpret_cast<WPARAM>(random() % 2 ? bigger : nullptr), 0);
+        } else if (action == 3 && length > 0) {
+            Send(WM_UNDO);
+        } else {
+            std::u16string piece;
+            for (std::size_t n = random() % 9; n > 0; --n) piece += alphabet[random() % alphabet.size()];
+            Replace(piece.c_str(), random() % 2 == 0);
+        }
+        ExpectKeptXExact(("round " + std::to_string(round)).c_str());
+        if (HasFatalFailure()) break;
+    }
+    Send(WM_SETFONT, 0, 0);
+    DeleteObject(bigger);
+}
+
+TEST_F(EditMeasureTest, AppendingInChunksScrollsAsOneWholeInsertion) {
+    // The loading pattern: small chunks at the caret. The view must end where one insertion leaves it.
+    std::u16string text;
+    for (int i = 0; i < 60; ++i) text += std::u16string(static_cast<std::size_t>(20 + i * 7 % 90), u'm') + u"\t|\r\n";
+    text += u"the last line, long enough to scroll sideways: " + std::u16string(80, u'w');
+    for (std::size_t pos = 0; pos < text.size(); pos += 64) Replace(text.substr(pos, 64).c_str(), false);
+    const std::size_t firstLine = State().firstLine;
+    const int xOffset = State().xOffset;
+    EXPECT_GT(firstLine, 0u);
+    EXPECT_GT(xOffset, 0);
+
+    SetText(u"");
+    Replace(text.c_str(), false);
+    EXPECT_EQ(State().firstLine, firstLine);
+    EXPECT_EQ(State().xOffset, xOffset);
+}
+
+TEST_F(EditMeasureTest, AControlChangedWhileHiddenShowsWhatOneChangedInViewShows) {
+    DestroyWindow(edit);
+    const RECT left{0, 0, 120, 100};
+    const RECT right{120, 0, 240, 100};
+    HWND shown = MakeEdit(test::DocumentStyle, left);
+    HWND hidden = MakeEdit(test::DocumentStyle & ~WS_VISIBLE, right);
+    Pump();
+    for (HWND target : {shown, hidden}) {
+        for (int i = 0; i < 40; ++i) {
+            const std::u16string line = u"line " + std::u16string(static_cast<std::size_t>(i % 23), u'x') + u"\r\n";
+            SendMessageW(target, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(line.c_str()));
+        }
+        SendMessageW(target, EM_SETSEL, 30, 60);
+    }
+    SetFocus(nullptr);
+    Pump();
+    ShowWindow(hidden, SW_SHOW);
+    Pump();
+    HDC screen = GetDC(nullptr);
+    int differing = 0;
+    for (int y = left.top; y < left.bottom; ++y) {
+        for (int x = left.left; x < left.right; ++x) differing += GetPixel(screen, x, y) != GetPixel(screen, x + 120, y);
+    }
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(SendMessageW(shown, EM_GETFIRSTVISIBLELINE, 0, 0), SendMessageW(hidden, EM_GETFIRSTVISIBLELINE, 0, 0));
+}
+
+}  // namespace
