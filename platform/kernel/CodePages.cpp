@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -27,6 +28,17 @@ public:
         ++count;
         return true;
     }
+    // Copies a run of ASCII units (the same value in every page) with one bounds check.
+    template <typename Source>
+    bool PutAscii(const Source* units, std::size_t n) {
+        if (dst != nullptr) {
+            if (static_cast<std::size_t>(capacity - count) < n) return false;
+            Unit* out = dst + count;
+            for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<Unit>(units[i]);
+        }
+        count += static_cast<int>(n);
+        return true;
+    }
     int Count() const { return count; }
 
 private:
@@ -34,6 +46,29 @@ private:
     int capacity;
     int count = 0;
 };
+
+// How many units from the start are ASCII, looked at a word at a time.
+std::size_t AsciiRun(const char* bytes, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, sizeof(word));
+        if (word & 0x8080808080808080ull) break;
+    }
+    while (i < n && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
+    return i;
+}
+
+std::size_t AsciiRun(const char16_t* units, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        std::uint64_t word;
+        std::memcpy(&word, units + i, sizeof(word));
+        if (word & 0xFF80FF80FF80FF80ull) break;
+    }
+    while (i < n && units[i] < 0x80) ++i;
+    return i;
+}
 
 int Fail(DWORD error) {
     SetLastError(error);
@@ -61,8 +96,9 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, const char* src, int srcLen,
     while (!bytes.empty()) {
         // ASCII is itself in every page the device knows; documents are mostly ASCII.
         if (static_cast<unsigned char>(bytes[0]) < 0x80) {
-            if (!out.Put(static_cast<WCHAR>(bytes[0]))) return Fail(ERROR_INSUFFICIENT_BUFFER);
-            bytes.remove_prefix(1);
+            const std::size_t run = AsciiRun(bytes.data(), bytes.size());
+            if (!out.PutAscii(reinterpret_cast<const unsigned char*>(bytes.data()), run)) return Fail(ERROR_INSUFFICIENT_BUFFER);
+            bytes.remove_prefix(run);
             continue;
         }
         if (page == CP_UTF8) {
@@ -98,8 +134,9 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int srcLen, cha
 
     while (!units.empty()) {
         if (units[0] < 0x80) {
-            if (!out.Put(static_cast<char>(units[0]))) return Fail(ERROR_INSUFFICIENT_BUFFER);
-            units.remove_prefix(1);
+            const std::size_t run = AsciiRun(units.data(), units.size());
+            if (!out.PutAscii(units.data(), run)) return Fail(ERROR_INSUFFICIENT_BUFFER);
+            units.remove_prefix(run);
             continue;
         }
         if (page == CP_UTF8) {

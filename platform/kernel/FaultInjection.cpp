@@ -1,5 +1,6 @@
 #include "platform/kernel/FaultInjection.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace device {
@@ -19,12 +20,17 @@ struct Faults {
 };
 
 // Counted apart from the faults, so a reset never rewinds them.
-std::size_t allocationCalls = 0;
-std::size_t readCalls = 0;
-std::size_t writeCalls = 0;
+std::atomic<std::size_t> allocationCalls{0};
+std::atomic<std::size_t> readCalls{0};
+std::atomic<std::size_t> writeCalls{0};
 
 std::mutex faultsLock;
 Faults faults;
+// Set while any fault waits: every heap and file call asks, so the unarmed case takes no lock.
+std::atomic<bool> armed{false};
+
+void Arm() { armed.store(true, std::memory_order_release); }
+bool Armed() { return armed.load(std::memory_order_acquire); }
 
 // Counts an armed countdown down; true when it reaches the call that is to fail.
 bool CountDown(int& countdown) {
@@ -36,82 +42,85 @@ bool CountDown(int& countdown) {
 
 void FailNthAllocation(int nth) {
     std::lock_guard lock(faultsLock);
+    Arm();
     faults.allocationCountdown = nth > 0 ? nth : 0;
 }
 
 void FailAllAllocations() {
     std::lock_guard lock(faultsLock);
+    Arm();
     faults.failAllAllocations = true;
 }
 
 void FailNthRead(int nth, DWORD error) {
     std::lock_guard lock(faultsLock);
+    Arm();
     faults.readCountdown = nth > 0 ? nth : 0;
     faults.readError = error;
 }
 
 void FailNthWrite(int nth, DWORD error) {
     std::lock_guard lock(faultsLock);
+    Arm();
     faults.writeCountdown = nth > 0 ? nth : 0;
     faults.writeError = error;
 }
 
 void FailAllWrites(DWORD error) {
     std::lock_guard lock(faultsLock);
+    Arm();
     faults.allWritesError = error;
 }
 
 void ShortWriteAfter(std::size_t bytes) {
     std::lock_guard lock(faultsLock);
+    Arm();
     faults.shortWriteArmed = true;
     faults.shortWriteRemaining = bytes;
 }
 
 void FailNextCommit(DWORD error) {
     std::lock_guard lock(faultsLock);
+    Arm();
     faults.commitError = error;
 }
 
 void ResetFaultInjection() {
     std::lock_guard lock(faultsLock);
     faults = Faults{};
+    armed.store(false, std::memory_order_release);
 }
 
-std::size_t AllocationCalls() {
-    std::lock_guard lock(faultsLock);
-    return allocationCalls;
-}
+std::size_t AllocationCalls() { return allocationCalls.load(); }
 
-std::size_t ReadCalls() {
-    std::lock_guard lock(faultsLock);
-    return readCalls;
-}
+std::size_t ReadCalls() { return readCalls.load(); }
 
-std::size_t WriteCalls() {
-    std::lock_guard lock(faultsLock);
-    return writeCalls;
-}
+std::size_t WriteCalls() { return writeCalls.load(); }
 
 bool TakeAllocationFault() {
-    std::lock_guard lock(faultsLock);
     ++allocationCalls;
+    if (!Armed()) return false;
+    std::lock_guard lock(faultsLock);
     return faults.failAllAllocations || CountDown(faults.allocationCountdown);
 }
 
 DWORD TakeReadFault() {
-    std::lock_guard lock(faultsLock);
     ++readCalls;
+    if (!Armed()) return 0;
+    std::lock_guard lock(faultsLock);
     return CountDown(faults.readCountdown) ? faults.readError : 0;
 }
 
 DWORD TakeWriteFault() {
-    std::lock_guard lock(faultsLock);
     ++writeCalls;
+    if (!Armed()) return 0;
+    std::lock_guard lock(faultsLock);
     if (CountDown(faults.writeCountdown)) return faults.writeError;
     return faults.allWritesError;
 }
 
 std::size_t WriteAllowance(std::size_t requested) {
+    if (!Armed()) return requested;
     std::lock_guard lock(faultsLock);
     if (!faults.shortWriteArmed) return requested;
     std::size_t allowed = requested < faults.shortWriteRemaining ? requested : faults.shortWriteRemaining;
@@ -120,6 +129,7 @@ std::size_t WriteAllowance(std::size_t requested) {
 }
 
 DWORD TakeCommitFault() {
+    if (!Armed()) return 0;
     std::lock_guard lock(faultsLock);
     DWORD error = faults.commitError;
     faults.commitError = 0;
