@@ -12,6 +12,8 @@ constexpr int ConversionCapacity = 68;
 constexpr int MaxCarry = 3;
 // EM_GETLINE describes its capacity in one 16-bit word.
 constexpr int LongestCopyLine = 0xFFFF - 1;
+constexpr int MaxBytesPerUnit = 3;
+constexpr int MaxSinglePassLine = 0x7FFFFFFF / MaxBytesPerUnit - 1;
 
 enum class Form { SingleByte, Utf16 };
 
@@ -112,14 +114,19 @@ bool WriteLine(EditorControl& control, HANDLE file, int line, int start, int n) 
     } else {
         control.CopyText(start, n, text);
     }
-    int needed = WideCharToMultiByte(CP_ACP, 0, text, n, nullptr, 0, nullptr, nullptr);
-    if (needed <= 0) {
+    // A UTF-16 unit never takes more than three bytes in any code page the device offers, so one
+    // pass converts into a buffer of that size; only a line too long for that product is measured
+    // first.
+    int capacity = n <= MaxSinglePassLine ? MaxBytesPerUnit * n
+                                          : WideCharToMultiByte(CP_ACP, 0, text, n, nullptr, 0, nullptr, nullptr);
+    if (capacity <= 0) {
         ShowConversionError();
         return false;
     }
-    LocalBuffer bytes(static_cast<size_t>(needed) + 1);
+    LocalBuffer bytes(static_cast<size_t>(capacity) + 1);
     if (!bytes) return false;
-    if (WideCharToMultiByte(CP_ACP, 0, text, n, bytes.As<char>(), needed, nullptr, nullptr) != needed) {
+    const int needed = WideCharToMultiByte(CP_ACP, 0, text, n, bytes.As<char>(), capacity, nullptr, nullptr);
+    if (needed <= 0) {
         ShowConversionError();
         return false;
     }
