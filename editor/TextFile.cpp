@@ -13,6 +13,7 @@ constexpr int MaxCarry = 3;
 // EM_GETLINE describes its capacity in one 16-bit word.
 constexpr int LongestCopyLine = 0xFFFF - 1;
 constexpr int MaxBytesPerUnit = 3;
+constexpr char LineBreak[2] = {'\r', '\n'};
 constexpr int MaxSinglePassLine = 0x7FFFFFFF / MaxBytesPerUnit - 1;
 
 enum class Form { SingleByte, Utf16 };
@@ -103,7 +104,7 @@ private:
     HLOCAL memory;
 };
 
-// Writes one non-empty line of n characters; false on any failure.
+// Writes one non-empty line of n characters and its CR LF; false on any failure.
 bool WriteLine(EditorControl& control, HANDLE file, int line, int start, int n) {
     LocalBuffer wide(static_cast<size_t>(n + 1) * sizeof(WCHAR));
     if (!wide) return false;
@@ -123,14 +124,16 @@ bool WriteLine(EditorControl& control, HANDLE file, int line, int start, int n) 
         ShowConversionError();
         return false;
     }
-    LocalBuffer bytes(static_cast<size_t>(capacity) + 1);
+    // Room for the line break too, so the line goes out in one write.
+    LocalBuffer bytes(static_cast<size_t>(capacity) + sizeof(LineBreak) + 1);
     if (!bytes) return false;
     const int needed = WideCharToMultiByte(CP_ACP, 0, text, n, bytes.As<char>(), capacity, nullptr, nullptr);
     if (needed <= 0) {
         ShowConversionError();
         return false;
     }
-    return WriteAll(file, bytes.As<char>(), static_cast<DWORD>(needed));
+    std::memcpy(bytes.As<char>() + needed, LineBreak, sizeof(LineBreak));
+    return WriteAll(file, bytes.As<char>(), static_cast<DWORD>(needed + sizeof(LineBreak)));
 }
 
 }  // namespace
@@ -175,12 +178,12 @@ bool LoadTextFile(EditorControl& control, LPCWSTR path) {
 bool SaveTextFile(EditorControl& control, LPCWSTR path) {
     HANDLE file = CreateReplacementFileW(path);
     if (file == INVALID_HANDLE_VALUE) return false;
-    static const char LineBreak[2] = {'\r', '\n'};
     const int count = control.LineCount();
     for (int line = 0; line < count; ++line) {
         const int start = control.LineStart(line);
         const int n = control.LineLength(start);
-        if ((n > 0 && !WriteLine(control, file, line, start, n)) || !WriteAll(file, LineBreak, sizeof(LineBreak))) {
+        const bool written = n > 0 ? WriteLine(control, file, line, start, n) : WriteAll(file, LineBreak, sizeof(LineBreak));
+        if (!written) {
             AbandonReplacementFile(file);
             return false;
         }
