@@ -32,7 +32,7 @@ private:
     bool cut = false;
 };
 
-struct Spec {
+struct Directive {
     bool leftAlign = false;
     bool zeroPad = false;
     bool alternate = false;
@@ -43,11 +43,11 @@ struct Spec {
 
 // Characters are widened one by one, so a %hs text goes out as single bytes.
 template <typename Char>
-void PutPadded(Sink& sink, const Spec& spec, const Char* text, int length) {
-    int padding = spec.width > length ? spec.width - length : 0;
-    if (!spec.leftAlign) sink.Repeat(u' ', padding);
+void PutPadded(Sink& sink, const Directive& directive, const Char* text, int length) {
+    int padding = directive.width > length ? directive.width - length : 0;
+    if (!directive.leftAlign) sink.Repeat(u' ', padding);
     for (int i = 0; i < length; ++i) sink.Put(static_cast<WCHAR>(static_cast<std::make_unsigned_t<Char>>(text[i])));
-    if (spec.leftAlign) sink.Repeat(u' ', padding);
+    if (directive.leftAlign) sink.Repeat(u' ', padding);
 }
 
 template <typename Char>
@@ -57,7 +57,7 @@ int TextLength(const Char* text, int precision) {
     return length;
 }
 
-void PutNumber(Sink& sink, const Spec& spec, std::uint32_t magnitude, bool negative, unsigned base, bool upper) {
+void PutNumber(Sink& sink, const Directive& directive, std::uint32_t magnitude, bool negative, unsigned base, bool upper) {
     WCHAR digits[16];
     int count = 0;
     const char* set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
@@ -65,26 +65,26 @@ void PutNumber(Sink& sink, const Spec& spec, std::uint32_t magnitude, bool negat
         digits[count++] = static_cast<WCHAR>(set[magnitude % base]);
         magnitude /= base;
     } while (magnitude != 0);
-    if (spec.precision == 0 && count == 1 && digits[0] == u'0') count = 0;
+    if (directive.precision == 0 && count == 1 && digits[0] == u'0') count = 0;
 
     WCHAR prefix[2];
     int prefixLength = 0;
     if (negative) prefix[prefixLength++] = u'-';
-    if (spec.alternate && base == 16 && count > 0) {
+    if (directive.alternate && base == 16 && count > 0) {
         prefix[prefixLength++] = u'0';
         prefix[prefixLength++] = upper ? u'X' : u'x';
     }
-    int precisionZeros = spec.precision > count ? spec.precision - count : 0;
+    int precisionZeros = directive.precision > count ? directive.precision - count : 0;
     int body = prefixLength + precisionZeros + count;
-    int padding = spec.width > body ? spec.width - body : 0;
-    bool zeroFill = spec.zeroPad && !spec.leftAlign && spec.precision < 0;
+    int padding = directive.width > body ? directive.width - body : 0;
+    bool zeroFill = directive.zeroPad && !directive.leftAlign && directive.precision < 0;
 
-    if (!spec.leftAlign && !zeroFill) sink.Repeat(u' ', padding);
+    if (!directive.leftAlign && !zeroFill) sink.Repeat(u' ', padding);
     for (int i = 0; i < prefixLength; ++i) sink.Put(prefix[i]);
     if (zeroFill) sink.Repeat(u'0', padding);
     sink.Repeat(u'0', precisionZeros);
     for (int i = count - 1; i >= 0; --i) sink.Put(digits[i]);
-    if (spec.leftAlign) sink.Repeat(u' ', padding);
+    if (directive.leftAlign) sink.Repeat(u' ', padding);
 }
 
 int ReadCount(LPCWSTR& p, va_list& args) {
@@ -117,27 +117,27 @@ int wvnsprintfW(LPWSTR buffer, int size, LPCWSTR format, va_list argsIn) {
             continue;
         }
         LPCWSTR start = p++;
-        Spec spec;
+        Directive directive;
         for (;; ++p) {
-            if (*p == u'-') spec.leftAlign = true;
-            else if (*p == u'0') spec.zeroPad = true;
-            else if (*p == u'#') spec.alternate = true;
+            if (*p == u'-') directive.leftAlign = true;
+            else if (*p == u'0') directive.zeroPad = true;
+            else if (*p == u'#') directive.alternate = true;
             else break;
         }
-        spec.width = ReadCount(p, args);
-        if (spec.width < 0) {
-            spec.leftAlign = true;
-            spec.width = -spec.width;
+        directive.width = ReadCount(p, args);
+        if (directive.width < 0) {
+            directive.leftAlign = true;
+            directive.width = -directive.width;
         }
         if (*p == u'.') {
             ++p;
-            spec.precision = ReadCount(p, args);
-            if (spec.precision < 0) spec.precision = -1;
+            directive.precision = ReadCount(p, args);
+            if (directive.precision < 0) directive.precision = -1;
         }
         // int and long are both 32 bits to the program's formats, as on the platform.
         while (*p == u'l' || *p == u'h' || *p == u'w') {
-            if (*p == u'h') spec.narrow = true;
-            if (*p == u'l' || *p == u'w') spec.narrow = false;
+            if (*p == u'h') directive.narrow = true;
+            if (*p == u'l' || *p == u'w') directive.narrow = false;
             ++p;
         }
         WCHAR conversion = *p;
@@ -145,27 +145,27 @@ int wvnsprintfW(LPWSTR buffer, int size, LPCWSTR format, va_list argsIn) {
         switch (conversion) {
         case u'%': sink.Put(u'%'); break;
         case u'c': {
-            WCHAR c = spec.narrow ? static_cast<WCHAR>(static_cast<unsigned char>(va_arg(args, int)))
+            WCHAR c = directive.narrow ? static_cast<WCHAR>(static_cast<unsigned char>(va_arg(args, int)))
                                   : static_cast<WCHAR>(va_arg(args, int));
-            PutPadded(sink, spec, &c, 1);
+            PutPadded(sink, directive, &c, 1);
             break;
         }
         case u's': {
             static const WCHAR nullText[] = u"(null)";
-            if (spec.narrow) {
+            if (directive.narrow) {
                 const char* text = va_arg(args, const char*);
                 if (text != nullptr) {
-                    PutPadded(sink, spec, text, TextLength(text, spec.precision));
+                    PutPadded(sink, directive, text, TextLength(text, directive.precision));
                     break;
                 }
             } else {
                 LPCWSTR text = va_arg(args, LPCWSTR);
                 if (text != nullptr) {
-                    PutPadded(sink, spec, text, TextLength(text, spec.precision));
+                    PutPadded(sink, directive, text, TextLength(text, directive.precision));
                     break;
                 }
             }
-            PutPadded(sink, spec, nullText, TextLength(nullText, spec.precision));
+            PutPadded(sink, directive, nullText, TextLength(nullText, directive.precision));
             break;
         }
         case u'd':
@@ -173,12 +173,12 @@ int wvnsprintfW(LPWSTR buffer, int size, LPCWSTR format, va_list argsIn) {
             int value = va_arg(args, int);
             bool negative = value < 0;
             std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-            PutNumber(sink, spec, magnitude, negative, 10, false);
+            PutNumber(sink, directive, magnitude, negative, 10, false);
             break;
         }
-        case u'u': PutNumber(sink, spec, va_arg(args, unsigned), false, 10, false); break;
-        case u'x': PutNumber(sink, spec, va_arg(args, unsigned), false, 16, false); break;
-        case u'X': PutNumber(sink, spec, va_arg(args, unsigned), false, 16, true); break;
+        case u'u': PutNumber(sink, directive, va_arg(args, unsigned), false, 10, false); break;
+        case u'x': PutNumber(sink, directive, va_arg(args, unsigned), false, 16, false); break;
+        case u'X': PutNumber(sink, directive, va_arg(args, unsigned), false, 16, true); break;
         default:
             // Not a conversion: the text stands as written.
             for (LPCWSTR q = start; q < p; ++q) sink.Put(*q);

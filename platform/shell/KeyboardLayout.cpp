@@ -9,7 +9,7 @@ namespace {
 constexpr int Rows = 5;
 constexpr int UnitsPerRow = 20;  // half-key units, so wide keys can be one and a half keys
 
-struct KeySpec {
+struct KeyPlan {
     PanelKeyKind kind;
     char16_t normal;
     char16_t shifted;
@@ -18,11 +18,11 @@ struct KeySpec {
     int units;
 };
 
-KeySpec Char(char16_t normal, char16_t shifted) { return {PanelKeyKind::Character, normal, shifted, 0, nullptr, 2}; }
+KeyPlan Char(char16_t normal, char16_t shifted) { return {PanelKeyKind::Character, normal, shifted, 0, nullptr, 2}; }
 
 // Markup needs < > / = and " within reach, so they get a row of their own with the space bar.
-std::vector<std::vector<KeySpec>> Specs() {
-    std::vector<std::vector<KeySpec>> rows(Rows);
+std::vector<std::vector<KeyPlan>> Specs() {
+    std::vector<std::vector<KeyPlan>> rows(Rows);
     const char16_t* digits = u"1234567890";
     const char16_t* symbols = u"!@#$%^&*()";
     for (int i = 0; i < 10; ++i) rows[0].push_back(Char(digits[i], symbols[i]));
@@ -53,15 +53,15 @@ std::vector<PanelKey> LayOutKeyboard(int width, int height) {
         int unit = 0;
         const int top = height * r / Rows;
         const int bottom = height * (r + 1) / Rows;
-        for (const KeySpec& spec : rows[r]) {
+        for (const KeyPlan& plan : rows[r]) {
             PanelKey key;
-            key.kind = spec.kind;
-            key.normal = spec.normal;
-            key.shifted = spec.shifted;
-            key.virtualKey = spec.virtualKey;
-            key.label = spec.label ? spec.label : std::u16string(1, spec.normal);
-            key.rect = RECT{width * unit / UnitsPerRow, top, width * (unit + spec.units) / UnitsPerRow, bottom};
-            unit += spec.units;
+            key.kind = plan.kind;
+            key.normal = plan.normal;
+            key.shifted = plan.shifted;
+            key.virtualKey = plan.virtualKey;
+            key.label = plan.label ? plan.label : std::u16string(1, plan.normal);
+            key.rect = RECT{width * unit / UnitsPerRow, top, width * (unit + plan.units) / UnitsPerRow, bottom};
+            unit += plan.units;
             keys.push_back(std::move(key));
         }
     }
