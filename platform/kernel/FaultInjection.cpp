@@ -3,6 +3,8 @@
 #include <atomic>
 #include <mutex>
 
+#include "platform/kernel/ThreadCounters.h"
+
 namespace device {
 namespace {
 
@@ -18,11 +20,6 @@ struct Faults {
     std::size_t shortWriteRemaining = 0;
     DWORD commitError = 0;
 };
-
-// Counted apart from the faults, so a reset never rewinds them.
-std::atomic<std::size_t> allocationCalls{0};
-std::atomic<std::size_t> readCalls{0};
-std::atomic<std::size_t> writeCalls{0};
 
 std::mutex faultsLock;
 Faults faults;
@@ -91,28 +88,29 @@ void ResetFaultInjection() {
     armed.store(false, std::memory_order_release);
 }
 
-std::size_t AllocationCalls() { return allocationCalls.load(); }
+// Counted apart from the faults, so a reset never rewinds them.
+std::size_t AllocationCalls() { return CounterTotal(Counter::Allocations); }
 
-std::size_t ReadCalls() { return readCalls.load(); }
+std::size_t ReadCalls() { return CounterTotal(Counter::Reads); }
 
-std::size_t WriteCalls() { return writeCalls.load(); }
+std::size_t WriteCalls() { return CounterTotal(Counter::Writes); }
 
 bool TakeAllocationFault() {
-    ++allocationCalls;
+    AddToCounter(Counter::Allocations, 1);
     if (!Armed()) return false;
     std::lock_guard lock(faultsLock);
     return faults.failAllAllocations || CountDown(faults.allocationCountdown);
 }
 
 DWORD TakeReadFault() {
-    ++readCalls;
+    AddToCounter(Counter::Reads, 1);
     if (!Armed()) return 0;
     std::lock_guard lock(faultsLock);
     return CountDown(faults.readCountdown) ? faults.readError : 0;
 }
 
 DWORD TakeWriteFault() {
-    ++writeCalls;
+    AddToCounter(Counter::Writes, 1);
     if (!Armed()) return 0;
     std::lock_guard lock(faultsLock);
     if (CountDown(faults.writeCountdown)) return faults.writeError;

@@ -1,12 +1,12 @@
 #include "platform/kernel/LocalHeap.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "platform/api/kernel.h"
 #include "platform/kernel/FaultInjection.h"
+#include "platform/kernel/ThreadCounters.h"
 
 namespace {
 
@@ -18,8 +18,7 @@ struct alignas(std::max_align_t) BlockHeader {
 constexpr std::uint64_t LiveMark = 0x51504C4F43414C31ull;
 constexpr std::uint64_t FreedMark = 0x51504C4F43414C30ull;
 constexpr std::size_t MaxBlockBytes = (std::size_t{1} << 40);
-
-std::atomic<std::size_t> liveBlocks{0};
+constexpr std::size_t SmallBlockBytes = 16 * 1024;
 
 BlockHeader* HeaderOf(HLOCAL block) {
     if (block == nullptr) return nullptr;
@@ -43,10 +42,18 @@ HLOCAL LocalAlloc(UINT flags, std::size_t bytes) {
     }
     if (device::TakeAllocationFault() || bytes > MaxBlockBytes) return FailNoMemory();
     std::size_t total = sizeof(BlockHeader) + bytes;
-    void* memory = (flags & LMEM_ZEROINIT) ? std::calloc(1, total) : std::malloc(total);
+    // The host's calloc skips its per-thread cache of small blocks; clearing a small block by hand is
+    // cheaper. A large one comes zeroed from the system, so calloc is the better way there.
+    void* memory = nullptr;
+    if ((flags & LMEM_ZEROINIT) && total > SmallBlockBytes) {
+        memory = std::calloc(1, total);
+    } else {
+        memory = std::malloc(total);
+        if (memory != nullptr && (flags & LMEM_ZEROINIT)) std::memset(memory, 0, total);
+    }
     if (memory == nullptr) return FailNoMemory();
     auto* header = ::new (memory) BlockHeader{bytes, LiveMark};
-    ++liveBlocks;
+    device::AddToCounter(device::Counter::LiveBlocks, 1);
     return BlockOf(header);
 }
 
@@ -59,7 +66,7 @@ HLOCAL LocalFree(HLOCAL block) {
     }
     header->mark = FreedMark;
     std::free(header);
-    --liveBlocks;
+    device::AddToCounter(device::Counter::LiveBlocks, static_cast<std::size_t>(-1));
     return nullptr;
 }
 
@@ -101,6 +108,6 @@ std::size_t LocalSize(HLOCAL block) {
 
 namespace device {
 
-std::size_t LiveLocalAllocations() { return liveBlocks.load(); }
+std::size_t LiveLocalAllocations() { return CounterTotal(Counter::LiveBlocks); }
 
 }  // namespace device

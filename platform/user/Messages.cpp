@@ -43,9 +43,11 @@ LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return TRUE;
     }
-    if (device::IsWindowOfAnotherProcess(window)) return device::SendToWindowOfAnotherProcess(window, message, wParam, lParam);
+    // Local and remote windows draw their handles from one series, so a local record rules out a
+    // remote one; it is looked up first because nearly every message is local.
     device::Window* w = device::FindWindowRecord(window);
     if (!w) {
+        if (device::IsWindowOfAnotherProcess(window)) return device::SendToWindowOfAnotherProcess(window, message, wParam, lParam);
         device::SetDeviceLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }

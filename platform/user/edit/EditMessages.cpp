@@ -2,6 +2,9 @@
 #include "platform/user/edit/EditMessages.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/api/gdi.h"
@@ -23,11 +26,7 @@ std::size_t PositionArg(std::uintptr_t value, const EditState& state) {
 
 }  // namespace
 
-std::size_t TerminatedLength(const char16_t* text) {
-    std::size_t n = 0;
-    while (text[n]) ++n;
-    return n;
-}
+std::size_t TerminatedLength(const char16_t* text) { return std::char_traits<char16_t>::length(text); }
 
 LRESULT OnGetSel(const EditState& state, WPARAM wParam, LPARAM lParam) {
     const auto start = static_cast<DWORD>(SelectionStart(state));

@@ -1,4 +1,5 @@
 // Drawing text: where the ink lands, the background modes, clipping, alignment and tab stops.
+#include <sstream>
 #include <string>
 
 #include "GdiTestSupport.h"
@@ -16,8 +17,9 @@ bool Inside(const RECT& inner, const RECT& outer) {
 }
 
 std::string Show(const RECT& r) {
-    return "{" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom) + "}";
+    std::ostringstream out;
+    out << '{' << r.left << ',' << r.top << ',' << r.right << ',' << r.bottom << '}';
+    return out.str();
 }
 
 // A canvas with a font selected: large enough that stems are solid pixels of the text colour.

@@ -365,3 +365,22 @@ TEST_F(FileCallsTest, NonAsciiNamesTravelAsUtf8) {
     EXPECT_EQ(::access(folder.Host("caf\xC3\xA9 \xE6\x96\x87.html").c_str(), F_OK), 0);
     EXPECT_EQ(Find(folder.Platform("*.html")), std::vector<std::u16string>{u"caf\u00e9 \u6587.html"});
 }
+
+TEST_F(FileCallsTest, AHandleClosedOnAnotherThreadIsGoneHereAtOnce) {
+    // This thread used the handle last; the close elsewhere must still write the file out and close it,
+    // and the next call here must be refused.
+    HANDLE file = Open(folder.Platform("f"), GENERIC_WRITE, CREATE_ALWAYS);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(Write(file, "abc"));
+    EXPECT_TRUE(std::async(std::launch::async, [file] { return CloseHandle(file) != FALSE; }).get());
+    EXPECT_EQ(ReadHostFile(folder.Host("f")), "abc");
+    EXPECT_FALSE(Write(file, "d"));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+
+    // A handle opened after the close is a different one, found at once.
+    HANDLE reader = Open(folder.Platform("f"), GENERIC_READ, OPEN_EXISTING);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    EXPECT_NE(reader, file);
+    EXPECT_EQ(Read(reader, 8), "abc");
+    EXPECT_TRUE(CloseHandle(reader));
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <future>
+#include <thread>
 
 #include "platform/api/kernel.h"
 #include "platform/kernel/FaultInjection.h"
@@ -125,4 +127,48 @@ TEST_F(LocalHeapTest, CallCountsLetATestFailEachAllocationOfAPathInTurn) {
         EXPECT_EQ(device::LiveLocalAllocations(), live) << nth;
     }
     EXPECT_TRUE(path()) << "the scope disarmed the fault";
+}
+
+TEST_F(LocalHeapTest, AReusedSmallBlockComesBackZeroed) {
+    for (std::size_t bytes : {std::size_t{24}, std::size_t{200}, std::size_t{4000}}) {
+        HLOCAL dirty = LocalAlloc(0, bytes);
+        ASSERT_NE(dirty, nullptr);
+        std::memset(dirty, 0xFF, bytes);
+        LocalFree(dirty);
+        // The host heap hands the block just freed straight back.
+        HLOCAL block = LocalAlloc(LPTR, bytes);
+        ASSERT_NE(block, nullptr);
+        EXPECT_TRUE(AllZero(block, bytes)) << bytes;
+        LocalFree(block);
+    }
+}
+
+TEST_F(LocalHeapTest, CountsTakenOnOtherThreadsAddUpAfterTheyEnd) {
+    const std::size_t calls = device::AllocationCalls();
+    const std::size_t live = device::LiveLocalAllocations();
+    HLOCAL kept = nullptr;
+    std::thread([&kept] {
+        kept = LocalAlloc(LPTR, 16);
+        LocalFree(LocalAlloc(LPTR, 16));
+    }).join();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(device::AllocationCalls(), calls + 2);
+    EXPECT_EQ(device::LiveLocalAllocations(), live + 1);
+    // Freed on another thread than it was taken on: the count still balances.
+    LocalFree(kept);
+    EXPECT_EQ(device::LiveLocalAllocations(), live);
+
+    // A thread still running is counted too.
+    std::promise<void> counted;
+    std::promise<void> finish;
+    std::thread running([&] {
+        LocalFree(LocalAlloc(0, 8));
+        counted.set_value();
+        finish.get_future().wait();
+    });
+    counted.get_future().wait();
+    EXPECT_EQ(device::AllocationCalls(), calls + 3);
+    finish.set_value();
+    running.join();
+    EXPECT_EQ(device::AllocationCalls(), calls + 3);
 }

@@ -139,6 +139,24 @@ TEST_F(EditTest, SuccessiveReplacementsAfterClearingAppend) {
     EXPECT_EQ(Send(EM_CANUNDO), FALSE) << "loading is not undoable";
 }
 
+TEST_F(EditTest, ReplacementTextEndsAtItsTerminatorWhereverItLies) {
+    // Texts of every length up to a few words, starting at every unit offset of a word, with a
+    // non-zero unit after the terminator in the same word.
+    for (std::size_t offset = 0; offset < 4; ++offset) {
+        for (std::size_t length = 0; length <= 13; ++length) {
+            alignas(8) char16_t buffer[24];
+            std::fill(std::begin(buffer), std::end(buffer), u'x');
+            std::u16string expected;
+            for (std::size_t i = 0; i < length; ++i) expected += static_cast<char16_t>(i % 3 == 0 ? 0xFF00 + i : u'a' + i);
+            std::copy(expected.begin(), expected.end(), buffer + offset);
+            buffer[offset + length] = 0;
+            SetText(u"");
+            Replace(buffer + offset, false);
+            EXPECT_EQ(Text(), expected) << offset << " " << length;
+        }
+    }
+}
+
 TEST_F(EditTest, EveryChangingMessageNotifiesTheParentOnce) {
     Replace(u"abc");
     EXPECT_EQ(Notifications(), (std::vector<WORD>{EN_UPDATE, EN_CHANGE}));
