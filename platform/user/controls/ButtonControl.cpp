@@ -6,6 +6,7 @@
 #include "platform/user/SystemClasses.h"
 #include "platform/user/controls/ButtonPainter.h"
 #include "platform/user/dialogs/DialogNavigation.h"
+#include "platform/user/controls/ControlColours.h"
 
 namespace device {
 
@@ -131,12 +132,7 @@ LRESULT OnSetStyle(HWND button, WPARAM style, LPARAM redraw) {
 }
 
 HBRUSH Background(HWND button, HDC dc) {
-    HWND parent = GetParent(button);
-    LRESULT brush = parent ? SendMessageW(parent, WM_CTLCOLORBTN, HandleValue(dc), HandleValue(button)) : 0;
-    if (brush) return reinterpret_cast<HBRUSH>(brush);
-    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-    SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-    return GetSysColorBrush(COLOR_WINDOW);
+    return ControlBackground(button, dc, WM_CTLCOLORBTN, COLOR_BTNTEXT, COLOR_WINDOW);
 }
 
 LRESULT OnPaint(HWND button) {

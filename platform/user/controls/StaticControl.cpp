@@ -5,6 +5,7 @@
 #include "platform/api/gdi.h"
 #include "platform/kernel/DeviceOptions.h"
 #include "platform/user/SystemClasses.h"
+#include "platform/user/controls/ControlColours.h"
 
 namespace device {
 
@@ -51,12 +52,7 @@ void LoadTemplateIcon(HWND window, const CREATESTRUCTW& create) {
 }
 
 HBRUSH Background(HWND window, HDC dc) {
-    HWND parent = GetParent(window);
-    LRESULT brush = parent ? SendMessageW(parent, WM_CTLCOLORSTATIC, HandleValue(dc), HandleValue(window)) : 0;
-    if (brush) return reinterpret_cast<HBRUSH>(brush);
-    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-    return GetSysColorBrush(COLOR_WINDOW);
+    return ControlBackground(window, dc, WM_CTLCOLORSTATIC, COLOR_WINDOWTEXT, COLOR_WINDOW);
 }
 
 void Paint(HWND window) {

@@ -7,6 +7,7 @@
 #include "platform/kernel/DeviceOptions.h"
 #include "platform/user/edit/EditMeasure.h"
 #include "platform/user/edit/EditScrollBars.h"
+#include "platform/user/controls/ControlColours.h"
 
 namespace device {
 
@@ -61,14 +62,9 @@ RECT LineRect(const EditState& state, std::size_t line) {
 
 HBRUSH Background(const EditState& state, HDC dc) {
     const bool readOnly = (state.style & ES_READONLY) != 0 || (state.style & WS_DISABLED) != 0;
-    SetTextColor(dc, GetSysColor((state.style & WS_DISABLED) ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT));
-    SetBkColor(dc, GetSysColor(readOnly ? COLOR_BTNFACE : COLOR_WINDOW));
-    if (state.parent) {
-        const LRESULT brush = SendMessageW(state.parent, readOnly ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT,
-                                           HandleValue(dc), HandleValue(state.window));
-        if (brush) return reinterpret_cast<HBRUSH>(brush);
-    }
-    return GetSysColorBrush(readOnly ? COLOR_BTNFACE : COLOR_WINDOW);
+    return ControlBackground(state.window, dc, readOnly ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT,
+                             (state.style & WS_DISABLED) ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT,
+                             readOnly ? COLOR_BTNFACE : COLOR_WINDOW);
 }
 
 void DrawRuns(HDC dc, const std::u16string& units, const std::vector<int>& xs, int left, int top, const RECT& area) {
