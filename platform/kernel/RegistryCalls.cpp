@@ -85,6 +85,14 @@ LONG Commit(Registry& registry, const std::u16string& path, Change change) {
     return ERROR_SUCCESS;
 }
 
+// The full path of subKey under root, with the store freshly read; the registry's lock is held.
+LONG OpenPath(Registry& registry, HKEY root, LPCWSTR subKey, std::u16string& path) {
+    if (!PathOf(registry, root, path)) return ERROR_INVALID_HANDLE;
+    if (!JoinPath(path, subKey)) return ERROR_INVALID_PARAMETER;
+    Reload(registry);
+    return ERROR_SUCCESS;
+}
+
 }  // namespace
 
 LONG RegCreateKeyExW(HKEY root, LPCWSTR subKey, DWORD, LPWSTR, DWORD, DWORD, void*, HKEY* result,
@@ -94,9 +102,7 @@ LONG RegCreateKeyExW(HKEY root, LPCWSTR subKey, DWORD, LPWSTR, DWORD, DWORD, voi
     Registry& registry = TheRegistry();
     std::lock_guard lock(registry.lock);
     std::u16string path;
-    if (!PathOf(registry, root, path)) return ERROR_INVALID_HANDLE;
-    if (!JoinPath(path, subKey)) return ERROR_INVALID_PARAMETER;
-    Reload(registry);
+    if (LONG status = OpenPath(registry, root, subKey, path); status != ERROR_SUCCESS) return status;
     bool existed = registry.current.KeyExists(path);
     if (!existed) {
         registry.current.Ensure(path);
@@ -113,9 +119,7 @@ LONG RegOpenKeyExW(HKEY root, LPCWSTR subKey, DWORD, DWORD, HKEY* result) {
     Registry& registry = TheRegistry();
     std::lock_guard lock(registry.lock);
     std::u16string path;
-    if (!PathOf(registry, root, path)) return ERROR_INVALID_HANDLE;
-    if (!JoinPath(path, subKey)) return ERROR_INVALID_PARAMETER;
-    Reload(registry);
+    if (LONG status = OpenPath(registry, root, subKey, path); status != ERROR_SUCCESS) return status;
     if (RootName(root) == nullptr || path != RootName(root)) {
         if (!registry.current.KeyExists(path)) return ERROR_FILE_NOT_FOUND;
     }
