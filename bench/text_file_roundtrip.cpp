@@ -53,11 +53,7 @@ const std::string& SourceFile(Form form) {
     return path;
 }
 
-std::u16string DevicePath(const std::string& hostPath) {
-    std::u16string path;
-    for (char c : hostPath) path += c == '/' ? u'\\' : static_cast<char16_t>(c);
-    return path;
-}
+using test::DevicePath;
 
 void Baseline(benchmark::State& state, Form form) {
     const std::string& source = SourceFile(form);

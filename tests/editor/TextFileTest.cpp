@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 
@@ -37,19 +36,9 @@ protected:
     }
 
     std::string HostPath(const char* name) const { return (folder / name).string(); }
-    // The device's form of a host path: separators become '\'.
-    std::u16string DevicePath(const char* name) const {
-        std::u16string path;
-        for (char c : HostPath(name)) path += c == '/' ? u'\\' : static_cast<char16_t>(c);
-        return path;
-    }
-    void WriteHostFile(const char* name, const Bytes& bytes) const {
-        std::ofstream(HostPath(name), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    Bytes ReadHostFile(const char* name) const {
-        std::ifstream in(HostPath(name), std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), {});
-    }
+    std::u16string DevicePath(const char* name) const { return test::DevicePath(folder / name); }
+    void WriteHostFile(const char* name, const Bytes& bytes) const { test::WriteHostFile(folder / name, bytes); }
+    Bytes ReadHostFile(const char* name) const { return test::ReadHostFile(folder / name); }
     std::u16string Text() {
         std::u16string text(static_cast<size_t>(control.TextLength()) + 1, u'\0');
         GetWindowTextW(control.Handle(), text.data(), static_cast<int>(text.size()));
