@@ -43,16 +43,14 @@ HLOCAL LocalAlloc(UINT flags, std::size_t bytes) {
     if (device::TakeAllocationFault() || bytes > MaxBlockBytes) return FailNoMemory();
     std::size_t total = sizeof(BlockHeader) + bytes;
     // The host's calloc skips its per-thread cache of small blocks; clearing a small block by hand is
-    // cheaper. A large one comes zeroed from the system, so calloc is the better way there.
-    void* memory = nullptr;
-    if ((flags & LMEM_ZEROINIT) && total > SmallBlockBytes) {
-        memory = std::calloc(1, total);
-    } else {
-        memory = std::malloc(total);
-        if (memory != nullptr && (flags & LMEM_ZEROINIT)) std::memset(memory, 0, total);
-    }
+    // cheaper. A large one comes zeroed from the system, so calloc is the better way there. Only the
+    // block's bytes are cleared, after the header: clearing all of what malloc returned is a pattern
+    // the optimiser turns back into calloc.
+    const bool clearByHand = (flags & LMEM_ZEROINIT) && total <= SmallBlockBytes;
+    void* memory = (flags & LMEM_ZEROINIT) && !clearByHand ? std::calloc(1, total) : std::malloc(total);
     if (memory == nullptr) return FailNoMemory();
     auto* header = ::new (memory) BlockHeader{bytes, LiveMark};
+    if (clearByHand) std::memset(BlockOf(header), 0, bytes);
     device::AddToCounter(device::Counter::LiveBlocks, 1);
     return BlockOf(header);
 }

@@ -26,7 +26,6 @@ std::size_t PositionArg(std::uintptr_t value, const EditState& state) {
 
 }  // namespace
 
-std::size_t TerminatedLength(const char16_t* text) { return std::char_traits<char16_t>::length(text); }
 
 LRESULT OnGetSel(const EditState& state, WPARAM wParam, LPARAM lParam) {
     const auto start = static_cast<DWORD>(SelectionStart(state));

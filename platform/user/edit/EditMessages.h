@@ -7,10 +7,9 @@
 
 #include "platform/api/user.h"
 #include "platform/user/edit/EditState.h"
+#include "platform/user/edit/UnitScan.h"
 
 namespace device {
-
-std::size_t TerminatedLength(const char16_t* text);
 
 LRESULT OnGetSel(const EditState& state, WPARAM startOut, LPARAM endOut);
 LRESULT OnSetSel(EditState& state, WPARAM start, LPARAM end);

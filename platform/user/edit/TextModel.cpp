@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "platform/user/edit/BreakScan.h"
+#include "platform/user/edit/UnitScan.h"
 
 namespace device {
 

@@ -1,6 +1,8 @@
-#include "platform/user/edit/BreakScan.h"
+#include "platform/user/edit/UnitScan.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <random>
 #include <string>
@@ -47,6 +49,35 @@ TEST(BreakScan, CountsMatchAUnitByUnitCount) {
         for (char16_t c : s) expected += c == u'\r' || c == u'\n';
         ASSERT_EQ(CountBreakUnits(s.data(), s.size()), expected) << "round " << round;
     }
+}
+
+TEST(TerminatedLength, FindsTheFirstZeroUnitFromEveryAlignment) {
+    // Units with one zero byte (0x0100, 0x0001) are not the terminator.
+    alignas(16) char16_t buffer[64];
+    for (std::size_t start = 0; start < 16; ++start) {
+        for (std::size_t length = 0; start + length < 48; ++length) {
+            for (std::size_t i = 0; i < 64; ++i) buffer[i] = i % 2 ? u'\u0100' : u'\u0001';
+            buffer[start + length] = 0;
+            buffer[start + length + 1] = 0;
+            ASSERT_EQ(TerminatedLength(buffer + start), length) << "start " << start;
+        }
+    }
+}
+
+TEST(TerminatedLength, StopsAtTheTerminatorOfAStringThatEndsAPage) {
+    // The page after the string is unreadable: any read past the block holding the terminator faults.
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    void* mapped = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    ASSERT_EQ(mprotect(static_cast<char*>(mapped) + page, page, PROT_NONE), 0);
+    auto* units = static_cast<char16_t*>(mapped);
+    const std::size_t last = page / sizeof(char16_t) - 1;
+    for (std::size_t i = 0; i < last; ++i) units[i] = u'x';
+    units[last] = 0;
+    for (std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{8}, std::size_t{9}, last}) {
+        EXPECT_EQ(TerminatedLength(units + last - length), length);
+    }
+    munmap(mapped, 2 * page);
 }
 
 }  // namespace

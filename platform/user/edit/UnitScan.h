@@ -1,0 +1,67 @@
+// Finding line-break units (CR, LF) in runs of code units, eight at a time: text is mostly long
+// stretches without one, and every insertion scans what it inserts. Likewise the end of a
+// terminated string, which every replacement message measures.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace device {
+
+inline bool IsBreakUnit(char16_t unit) { return unit == u'\r' || unit == u'\n'; }
+
+// Whether any of eight units is a CR or an LF; the compiler's vectors keep it portable.
+inline bool HoldsBreakUnit(const char16_t* eight) {
+    using Lanes = std::uint16_t __attribute__((vector_size(16)));
+    using Halves = std::uint64_t __attribute__((vector_size(16)));
+    Lanes lanes;
+    std::memcpy(&lanes, eight, sizeof lanes);
+    const Halves found = reinterpret_cast<Halves>((lanes == u'\n') | (lanes == u'\r'));
+    return (found[0] | found[1]) != 0;
+}
+
+// The first index in [from, to) holding a CR or an LF; to when there is none.
+inline std::size_t NextBreakUnit(const char16_t* units, std::size_t from, std::size_t to) {
+    std::size_t i = from;
+    while (i + 8 <= to && !HoldsBreakUnit(units + i)) i += 8;
+    for (; i < to; ++i) {
+        if (IsBreakUnit(units[i])) return i;
+    }
+    return to;
+}
+
+inline std::size_t CountBreakUnits(const char16_t* units, std::size_t count) {
+    std::size_t breaks = 0;
+    for (std::size_t i = NextBreakUnit(units, 0, count); i < count; i = NextBreakUnit(units, i + 1, count)) ++breaks;
+    return breaks;
+}
+
+// The number of units before the first zero. Reads whole aligned blocks of 16 bytes: such a block never
+// crosses a page, so the units after the terminator that it also reads are always readable; the
+// address checker is told so.
+#if defined(__SSE2__)
+__attribute__((no_sanitize_address)) inline std::size_t TerminatedLength(const char16_t* text) {
+    const auto address = reinterpret_cast<std::uintptr_t>(text);
+    const auto* block = reinterpret_cast<const __m128i*>(address & ~std::uintptr_t{15});
+    const __m128i zero = _mm_setzero_si128();
+    // Lanes of the first block before the text are masked off.
+    auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_load_si128(block), zero)));
+    found &= ~0u << (address & 15);
+    while (found == 0) {
+        ++block;
+        found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_load_si128(block), zero)));
+    }
+    const auto end = reinterpret_cast<std::uintptr_t>(block) + static_cast<unsigned>(__builtin_ctz(found));
+    return (end - address) / sizeof(char16_t);
+}
+#else
+inline std::size_t TerminatedLength(const char16_t* text) { return std::char_traits<char16_t>::length(text); }
+#endif
+
+}  // namespace device
