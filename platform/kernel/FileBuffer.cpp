@@ -1,5 +1,6 @@
 #include "platform/kernel/FileBuffer.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,13 +43,25 @@ bool FileBuffer::Reserve() {
     return data != nullptr;
 }
 
+bool FileBuffer::WriteOut(int descriptor, const std::string& hostPath, const char* bytes, std::size_t count) {
+    if (!WriteAll(descriptor, hostPath, bytes, count)) return false;
+    if (!writeBehind) return true;
+    sinceWriteBehind += count;
+    if (sinceWriteBehind >= WriteBehindStep) {
+        sinceWriteBehind = 0;
+        // Only a request: an error writing the pages out is reported by the flush that follows.
+        ::sync_file_range(descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
+    return true;
+}
+
 bool FileBuffer::Settle(int descriptor, const std::string& hostPath) {
     const std::size_t held = end - begin;
     const bool wasWriting = writing;
     begin = end = 0;
     writing = false;
     if (held == 0) return true;
-    if (wasWriting) return WriteAll(descriptor, hostPath, data.get(), held);
+    if (wasWriting) return WriteOut(descriptor, hostPath, data.get(), held);
     if (::lseek(descriptor, -static_cast<off_t>(held), SEEK_CUR) < 0) {
         SetLastErrorFromErrno(hostPath);
         return false;
@@ -89,7 +102,7 @@ bool FileBuffer::Read(int descriptor, const std::string& hostPath, char* out, DW
 bool FileBuffer::Write(int descriptor, const std::string& hostPath, const char* bytes, DWORD count) {
     if (!writing && !Settle(descriptor, hostPath)) return false;
     if (end + count > Capacity && !Settle(descriptor, hostPath)) return false;
-    if (passThrough || count >= Capacity || !Reserve()) return WriteAll(descriptor, hostPath, bytes, count);
+    if (passThrough || count >= Capacity || !Reserve()) return WriteOut(descriptor, hostPath, bytes, count);
     std::memcpy(data.get() + end, bytes, count);
     end += count;
     writing = true;

@@ -23,16 +23,23 @@ public:
     bool Settle(int descriptor, const std::string& hostPath);
     // Devices and other files that are not regular files see every call as it comes.
     void PassThrough() { passThrough = true; }
+    // For a file that will be flushed to the disk when complete: the system is asked to start
+    // writing it out as it grows, so the disk works while the writer does and the flush is short.
+    void WriteBehind() { writeBehind = true; }
 
 private:
     static constexpr std::size_t Capacity = 64 * 1024;
+    static constexpr std::size_t WriteBehindStep = 8 * 1024 * 1024;
     bool Reserve();
+    bool WriteOut(int descriptor, const std::string& hostPath, const char* bytes, std::size_t count);
 
     std::unique_ptr<char[]> data;
     std::size_t begin = 0;  // first unread byte of read-ahead
     std::size_t end = 0;    // end of read-ahead, or of waiting writes
     bool writing = false;
     bool passThrough = false;
+    bool writeBehind = false;
+    std::size_t sinceWriteBehind = 0;  // bytes written since the system was last asked
 };
 
 }  // namespace device

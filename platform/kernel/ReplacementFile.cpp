@@ -20,6 +20,8 @@ HANDLE CreateReplacementFileW(LPCWSTR target) {
     file->canRead = true;
     file->canWrite = true;
     file->replacement = std::move(replacement);
+    // It is flushed to the disk before it replaces the target.
+    file->buffer.WriteBehind();
     HANDLE handle = device::AddFileObject(std::move(file));
     SetLastError(ERROR_SUCCESS);
     return handle;
