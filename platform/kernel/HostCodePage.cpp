@@ -3,7 +3,6 @@
 #include <langinfo.h>
 
 #include <clocale>
-#include <mutex>
 #include <string>
 
 namespace device {
@@ -28,15 +27,16 @@ unsigned CodePageForCodeset(std::string_view codeset) {
 }
 
 unsigned HostCodePage() {
-    static std::once_flag once;
-    static unsigned page = 65001;
-    std::call_once(once, [] {
+    // Every conversion asks; a local static answers with one inlined check after the first time.
+    static const unsigned page = [] {
+        unsigned found = 65001;
         // Ask for the environment's locale without leaving it set for the rest of the process.
         const char* current = std::setlocale(LC_CTYPE, nullptr);
         std::string saved = current != nullptr ? current : "C";
-        if (std::setlocale(LC_CTYPE, "") != nullptr) page = CodePageForCodeset(nl_langinfo(CODESET));
+        if (std::setlocale(LC_CTYPE, "") != nullptr) found = CodePageForCodeset(nl_langinfo(CODESET));
         std::setlocale(LC_CTYPE, saved.c_str());
-    });
+        return found;
+    }();
     return page;
 }
 

@@ -5,13 +5,9 @@
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace device {
 
@@ -106,7 +102,6 @@ public:
         T* grown = static_cast<T*>(std::realloc(body, wanted * sizeof(T)));
         if (!grown) return false;
         body = grown;
-        AdviseLargePages(body, wanted * sizeof(T));
         const std::size_t tail = capacity - gapStart - gapLength;
         if (tail) std::memmove(body + wanted - tail, body + gapStart + gapLength, tail * sizeof(T));
         gapLength += wanted - capacity;
@@ -139,24 +134,6 @@ public:
     }
 
 private:
-    // A large document touches every page of its buffer as it streams in; in large pages that is a
-    // few hundred faults instead of tens of thousands. Blocks this large always get a mapping of their
-    // own from the host's allocator; the advice covers all of it, so the mapping stays whole and can
-    // still be moved when it grows. Only advice: the system may ignore it.
-    static void AdviseLargePages(void* memory, std::size_t bytes) {
-#ifdef MADV_HUGEPAGE
-        constexpr std::size_t AdvisedFrom = std::size_t{64} << 20;
-        static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-        if (bytes < AdvisedFrom) return;
-        const auto start = reinterpret_cast<std::uintptr_t>(memory);
-        const std::uintptr_t first = start & ~(page - 1);
-        ::madvise(reinterpret_cast<void*>(first), start + bytes - first, MADV_HUGEPAGE);
-#else
-        (void)memory;
-        (void)bytes;
-#endif
-    }
-
     void MoveGapTo(std::size_t pos) {
         if (pos == gapStart) return;
         if (pos < gapStart) {

@@ -1,6 +1,6 @@
-// Finding line-break units (CR, LF) in runs of code units, eight at a time: text is mostly long
-// stretches without one, and every insertion scans what it inserts. Likewise the end of a
-// terminated string, which every replacement message measures.
+// Finding line-break units (CR, LF) in runs of code units, eight at a time where the processor has
+// vectors: text is mostly long stretches without one, and every insertion scans what it inserts.
+// Likewise the end of a terminated string, which every replacement message measures.
 #pragma once
 
 #include <cstddef>
@@ -16,25 +16,42 @@ namespace device {
 
 inline bool IsBreakUnit(char16_t unit) { return unit == u'\r' || unit == u'\n'; }
 
-// Whether any of eight units is a CR or an LF; the compiler's vectors keep it portable.
-inline bool HoldsBreakUnit(const char16_t* eight) {
-    using Lanes = std::uint16_t __attribute__((vector_size(16)));
-    using Halves = std::uint64_t __attribute__((vector_size(16)));
-    Lanes lanes;
-    std::memcpy(&lanes, eight, sizeof lanes);
-    const Halves found = reinterpret_cast<Halves>((lanes == u'\n') | (lanes == u'\r'));
-    return (found[0] | found[1]) != 0;
+#if defined(__SSE2__)
+// Two bits for each of eight units that is a CR or an LF.
+inline unsigned BreakBits(const char16_t* eight) {
+    const __m128i lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(eight));
+    const __m128i found = _mm_or_si128(_mm_cmpeq_epi16(lanes, _mm_set1_epi16(u'\r')),
+                                       _mm_cmpeq_epi16(lanes, _mm_set1_epi16(u'\n')));
+    return static_cast<unsigned>(_mm_movemask_epi8(found));
 }
 
 // The first index in [from, to) holding a CR or an LF; to when there is none.
 inline std::size_t NextBreakUnit(const char16_t* units, std::size_t from, std::size_t to) {
+    if (from >= to || to - from < 8) {
+        for (std::size_t i = from; i < to; ++i) {
+            if (IsBreakUnit(units[i])) return i;
+        }
+        return to;
+    }
     std::size_t i = from;
-    while (i + 8 <= to && !HoldsBreakUnit(units + i)) i += 8;
-    for (; i < to; ++i) {
+    for (; i + 8 <= to; i += 8) {
+        if (const unsigned bits = BreakBits(units + i)) return i + static_cast<unsigned>(__builtin_ctz(bits)) / 2;
+    }
+    if (i == to) return to;
+    // The last eight units, less those already looked at.
+    const std::size_t last = to - 8;
+    const unsigned bits = BreakBits(units + last) & (~0u << (2 * (i - last)));
+    return bits ? last + static_cast<unsigned>(__builtin_ctz(bits)) / 2 : to;
+}
+#else
+// The first index in [from, to) holding a CR or an LF; to when there is none.
+inline std::size_t NextBreakUnit(const char16_t* units, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
         if (IsBreakUnit(units[i])) return i;
     }
     return to;
 }
+#endif
 
 inline std::size_t CountBreakUnits(const char16_t* units, std::size_t count) {
     std::size_t breaks = 0;
