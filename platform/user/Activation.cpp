@@ -166,11 +166,8 @@ HWND GetActiveWindow() { return device::ActiveWindowRecord() ? device::activeHan
 
 BOOL SetForegroundWindow(HWND window) {
     if (device::IsWindowOfAnotherProcess(window)) return device::BringWindowOfAnotherProcessForward(window);
-    Window* target = FindWindowRecord(window);
-    if (!target) {
-        device::SetDeviceLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
+    Window* target = device::FindWindowOrFail(window);
+    if (!target) return FALSE;
     Window& top = device::TopLevelOf(*target);
     bool withOwned = (HandleValue(window) & 1) != 0;
     if (withOwned) {

@@ -62,11 +62,8 @@ BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     HWND target = nullptr;
     if (window != nullptr) {
-        device::Window* w = device::FindWindowRecord(window);
-        if (!w) {
-            device::SetDeviceLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return FALSE;
-        }
+        device::Window* w = device::FindWindowOrFail(window);
+        if (!w) return FALSE;
         target = w->handle;
     }
     MSG msg{};
@@ -93,11 +90,8 @@ LRESULT CallWindowProcW(WNDPROC proc, HWND window, UINT message, WPARAM wParam, 
 
 LRESULT DispatchMessageW(const MSG* msg) {
     if (msg == nullptr || msg->hwnd == nullptr) return 0;
-    device::Window* w = device::FindWindowRecord(msg->hwnd);
-    if (!w) {
-        device::SetDeviceLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    device::Window* w = device::FindWindowOrFail(msg->hwnd);
+    if (!w) return 0;
     return device::CallProcedure(w->proc, w->handle, msg->message, msg->wParam, msg->lParam);
 }
 

@@ -169,21 +169,15 @@ BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
                                                      device::Options().screenHeight});
         return TRUE;
     }
-    Window* w = FindWindowRecord(window);
-    if (!w) {
-        device::SetDeviceLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
+    Window* w = device::FindWindowOrFail(window);
+    if (!w) return FALSE;
     device::InvalidateClient(*w, rect, erase ? device::Erase::Yes : device::Erase::No);
     return TRUE;
 }
 
 BOOL ValidateRect(HWND window, const RECT* rect) {
-    Window* w = FindWindowRecord(window);
-    if (!w) {
-        device::SetDeviceLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
+    Window* w = device::FindWindowOrFail(window);
+    if (!w) return FALSE;
     // The update area is one rectangle: validating part of it keeps the whole.
     if (rect == nullptr || device::Covers(*rect, w->invalid)) {
         w->invalid = RECT{};
@@ -239,11 +233,8 @@ HDC GetDC(HWND window) {
         RECT screen{0, 0, device::Options().screenWidth, device::Options().screenHeight};
         return device::CreateScreenDC(POINT{0, 0}, screen);
     }
-    Window* w = FindWindowRecord(window);
-    if (!w) {
-        device::SetDeviceLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
-    }
+    Window* w = device::FindWindowOrFail(window);
+    if (!w) return nullptr;
     RECT clip = device::IsShownOnScreen(*w) ? device::VisibleClientClip(*w) : RECT{};
     return device::CreateScreenDC(device::ClientOrigin(*w), clip);
 }

@@ -40,6 +40,8 @@ struct Window {
 };
 
 Window* FindWindowRecord(HWND handle);
+// The same, setting ERROR_INVALID_WINDOW_HANDLE when there is none: the usual first step of a call.
+Window* FindWindowOrFail(HWND handle);
 Window& AddWindowRecord(std::unique_ptr<Window> window);
 void RemoveWindowRecord(Window& window);
 

@@ -142,11 +142,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
 }
 
 BOOL DestroyWindow(HWND window) {
-    Window* w = FindWindowRecord(window);
-    if (!w) {
-        device::SetDeviceLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
+    Window* w = device::FindWindowOrFail(window);
+    if (!w) return FALSE;
     if (w->destroying) return FALSE;
     HWND handle = w->handle;
     RECT area = device::IsShownOnScreen(*w) ? device::VisibleWindowClip(*w) : RECT{};

@@ -11,12 +11,6 @@ namespace device {
 
 namespace {
 
-Window* Lookup(HWND handle) {
-    Window* w = FindWindowRecord(handle);
-    if (!w) SetDeviceLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return w;
-}
-
 void Restack(Window& window, HWND insertAfter) {
     auto& siblings = SiblingList(window);
     if (insertAfter == HWND_TOPMOST) {
@@ -72,7 +66,7 @@ using device::FindWindowRecord;
 using device::Window;
 
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
-    Window* w = device::Lookup(window);
+    Window* w = device::FindWindowOrFail(window);
     if (!w) return FALSE;
     HWND handle = w->handle;
     RECT old = w->rect;
@@ -114,7 +108,7 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) 
 }
 
 BOOL ShowWindow(HWND window, int showCommand) {
-    Window* w = device::Lookup(window);
+    Window* w = device::FindWindowOrFail(window);
     if (!w) return FALSE;
     bool wasVisible = (w->style & WS_VISIBLE) != 0;
     if (showCommand == SW_HIDE) {
@@ -128,7 +122,7 @@ BOOL ShowWindow(HWND window, int showCommand) {
 }
 
 BOOL UpdateWindow(HWND window) {
-    Window* w = device::Lookup(window);
+    Window* w = device::FindWindowOrFail(window);
     if (!w) return FALSE;
     std::vector<HWND> order;
     for (Window* each : device::WindowsBackToFront()) {
@@ -145,7 +139,7 @@ BOOL UpdateWindow(HWND window) {
 }
 
 BOOL EnableWindow(HWND window, BOOL enable) {
-    Window* w = device::Lookup(window);
+    Window* w = device::FindWindowOrFail(window);
     if (!w) return FALSE;
     bool wasDisabled = (w->style & WS_DISABLED) != 0;
     if (wasDisabled == !enable) return wasDisabled ? TRUE : FALSE;
@@ -179,21 +173,21 @@ BOOL IsWindowVisible(HWND window) {
 }
 
 BOOL GetWindowRect(HWND window, RECT* rect) {
-    Window* w = device::Lookup(window);
+    Window* w = device::FindWindowOrFail(window);
     if (!w || !rect) return FALSE;
     *rect = device::WindowScreenRect(*w);
     return TRUE;
 }
 
 BOOL GetClientRect(HWND window, RECT* rect) {
-    Window* w = device::Lookup(window);
+    Window* w = device::FindWindowOrFail(window);
     if (!w || !rect) return FALSE;
     *rect = device::LocalClientRect(*w);
     return TRUE;
 }
 
 BOOL ClientToScreen(HWND window, POINT* point) {
-    Window* w = device::Lookup(window);
+    Window* w = device::FindWindowOrFail(window);
     if (!w || !point) return FALSE;
     POINT origin = device::ClientOrigin(*w);
     point->x += origin.x;
@@ -202,7 +196,7 @@ BOOL ClientToScreen(HWND window, POINT* point) {
 }
 
 BOOL ScreenToClient(HWND window, POINT* point) {
-    Window* w = device::Lookup(window);
+    Window* w = device::FindWindowOrFail(window);
     if (!w || !point) return FALSE;
     POINT origin = device::ClientOrigin(*w);
     point->x -= origin.x;
@@ -216,7 +210,7 @@ HWND WindowFromPoint(POINT screenPoint) {
 }
 
 HWND ChildWindowFromPoint(HWND parent, POINT clientPoint) {
-    Window* w = device::Lookup(parent);
+    Window* w = device::FindWindowOrFail(parent);
     if (!w || !device::Contains(device::LocalClientRect(*w), clientPoint)) return nullptr;
     for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
         if (device::Contains((*it)->rect, clientPoint)) return (*it)->handle;

@@ -10,12 +10,6 @@ namespace device {
 
 namespace {
 
-Window* Lookup(HWND handle) {
-    Window* w = FindWindowRecord(handle);
-    if (!w) SetDeviceLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return w;
-}
-
 bool ExtraIndexValid(const Window& w, int index) {
     return index >= 0 && w.windowClass && index + static_cast<int>(sizeof(LONG)) <= w.windowClass->windowExtra;
 }
@@ -81,24 +75,24 @@ using device::FindWindowRecord;
 using device::Window;
 
 BOOL SetWindowTextW(HWND window, LPCWSTR text) {
-    if (!device::Lookup(window)) return FALSE;
+    if (!device::FindWindowOrFail(window)) return FALSE;
     return SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) ? TRUE : FALSE;
 }
 
 int GetWindowTextW(HWND window, LPWSTR buffer, int bufferLength) {
-    if (!device::Lookup(window) || buffer == nullptr || bufferLength <= 0) return 0;
+    if (!device::FindWindowOrFail(window) || buffer == nullptr || bufferLength <= 0) return 0;
     buffer[0] = 0;
     return static_cast<int>(SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(bufferLength),
                                          reinterpret_cast<LPARAM>(buffer)));
 }
 
 int GetWindowTextLengthW(HWND window) {
-    if (!device::Lookup(window)) return 0;
+    if (!device::FindWindowOrFail(window)) return 0;
     return static_cast<int>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
 }
 
 int GetClassNameW(HWND window, LPWSTR buffer, int bufferLength) {
-    Window* w = device::Lookup(window);
+    Window* w = device::FindWindowOrFail(window);
     if (!w || buffer == nullptr || bufferLength <= 0) return 0;
     const std::u16string& name = w->windowClass->name;
     int count = std::min(static_cast<int>(name.size()), bufferLength - 1);
@@ -108,15 +102,15 @@ int GetClassNameW(HWND window, LPWSTR buffer, int bufferLength) {
 }
 
 HWND GetParent(HWND window) {
-    Window* w = device::Lookup(window);
+    Window* w = device::FindWindowOrFail(window);
     if (!w) return nullptr;
     if (w->parent) return w->parent->handle;
     return (w->style & WS_POPUP) && w->owner ? w->owner->handle : nullptr;
 }
 
 HWND SetParent(HWND child, HWND newParent) {
-    Window* w = device::Lookup(child);
-    Window* p = newParent ? device::Lookup(newParent) : nullptr;
+    Window* w = device::FindWindowOrFail(child);
+    Window* p = newParent ? device::FindWindowOrFail(newParent) : nullptr;
     if (!w || (newParent && !p) || (p && device::IsDescendantOf(*p, *w))) return nullptr;
     HWND old = w->parent ? w->parent->handle : nullptr;
     auto& siblings = device::SiblingList(*w);
@@ -133,7 +127,7 @@ HWND SetParent(HWND child, HWND newParent) {
 }
 
 HWND GetWindow(HWND window, UINT relation) {
-    Window* w = device::Lookup(window);
+    Window* w = device::FindWindowOrFail(window);
     if (!w) return nullptr;
     if (relation == GW_OWNER) return w->owner ? w->owner->handle : nullptr;
     if (relation == GW_CHILD) return w->children.empty() ? nullptr : w->children.back()->handle;
@@ -155,7 +149,7 @@ BOOL IsChild(HWND parent, HWND window) {
 }
 
 HWND GetDlgItem(HWND dialog, int id) {
-    Window* d = device::Lookup(dialog);
+    Window* d = device::FindWindowOrFail(dialog);
     if (!d) return nullptr;
     Window* item = device::FindById(*d, static_cast<UINT_PTR>(static_cast<WORD>(id)));
     if (!item) item = device::FindById(*d, static_cast<UINT_PTR>(static_cast<LONG_PTR>(id)));
@@ -163,19 +157,19 @@ HWND GetDlgItem(HWND dialog, int id) {
 }
 
 int GetDlgCtrlID(HWND window) {
-    Window* w = device::Lookup(window);
+    Window* w = device::FindWindowOrFail(window);
     return w && w->parent ? static_cast<int>(w->id) : 0;
 }
 
 LONG_PTR GetWindowLongPtrW(HWND window, int index) {
-    Window* w = device::Lookup(window);
+    Window* w = device::FindWindowOrFail(window);
     LONG_PTR value = 0;
     if (w && !device::ReadWord(*w, index, value)) device::SetDeviceLastError(ERROR_INVALID_INDEX);
     return value;
 }
 
 LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value) {
-    Window* w = device::Lookup(window);
+    Window* w = device::FindWindowOrFail(window);
     if (!w) return 0;
     LONG_PTR previous = 0;
     if (!device::ReadWord(*w, index, previous) || !device::WriteWord(*w, index, value)) {
@@ -207,7 +201,7 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
 }
 
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC callback, LPARAM param) {
-    Window* p = device::Lookup(parent);
+    Window* p = device::FindWindowOrFail(parent);
     if (!p || !callback) return FALSE;
     device::EnumDescendants(*p, callback, param);
     return TRUE;

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "platform/kernel/HandleValues.h"
+#include "platform/user/LastError.h"
 #include "platform/user/Window.h"
 
 namespace device {
@@ -61,6 +62,12 @@ Window* FindWindowRecord(HWND handle) {
     recent.slots[recent.next] = RecentRecord{value, it->second.get()};
     recent.next = (recent.next + 1) % recent.slots.size();
     return it->second.get();
+}
+
+Window* FindWindowOrFail(HWND handle) {
+    Window* w = FindWindowRecord(handle);
+    if (!w) SetDeviceLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return w;
 }
 
 Window& AddWindowRecord(std::unique_ptr<Window> window) {
