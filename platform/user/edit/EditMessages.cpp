@@ -26,7 +26,6 @@ std::size_t PositionArg(std::uintptr_t value, const EditState& state) {
 
 }  // namespace
 
-
 LRESULT OnGetSel(const EditState& state, WPARAM wParam, LPARAM lParam) {
     const auto start = static_cast<DWORD>(SelectionStart(state));
     const auto end = static_cast<DWORD>(SelectionEnd(state));

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #if defined(__SSE2__)
@@ -15,6 +14,14 @@
 namespace device {
 
 inline bool IsBreakUnit(char16_t unit) { return unit == u'\r' || unit == u'\n'; }
+
+// The first index in [from, to) holding a CR or an LF; to when there is none. One unit at a time.
+inline std::size_t NextBreakUnitEach(const char16_t* units, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+        if (IsBreakUnit(units[i])) return i;
+    }
+    return to;
+}
 
 #if defined(__SSE2__)
 // Two bits for each of eight units that is a CR or an LF.
@@ -27,12 +34,7 @@ inline unsigned BreakBits(const char16_t* eight) {
 
 // The first index in [from, to) holding a CR or an LF; to when there is none.
 inline std::size_t NextBreakUnit(const char16_t* units, std::size_t from, std::size_t to) {
-    if (from >= to || to - from < 8) {
-        for (std::size_t i = from; i < to; ++i) {
-            if (IsBreakUnit(units[i])) return i;
-        }
-        return to;
-    }
+    if (from >= to || to - from < 8) return NextBreakUnitEach(units, from, to);
     std::size_t i = from;
     for (; i + 8 <= to; i += 8) {
         if (const unsigned bits = BreakBits(units + i)) return i + static_cast<unsigned>(__builtin_ctz(bits)) / 2;
@@ -44,12 +46,8 @@ inline std::size_t NextBreakUnit(const char16_t* units, std::size_t from, std::s
     return bits ? last + static_cast<unsigned>(__builtin_ctz(bits)) / 2 : to;
 }
 #else
-// The first index in [from, to) holding a CR or an LF; to when there is none.
 inline std::size_t NextBreakUnit(const char16_t* units, std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to; ++i) {
-        if (IsBreakUnit(units[i])) return i;
-    }
-    return to;
+    return NextBreakUnitEach(units, from, to);
 }
 #endif
 
