@@ -1,5 +1,6 @@
 // Drawing the bar: text and picture buttons, the pressed one lit, the input-panel button at the right.
 #include "platform/api/gdi.h"
+#include "platform/gdi/ImageDraw.h"
 #include "platform/kernel/DeviceOptions.h"
 #include "platform/shell/InputPanel.h"
 #include "platform/shell/MenuBar.h"
@@ -30,14 +31,10 @@ void DrawImage(HDC dc, const MenuBarState& bar, const MenuBarButtonState& button
     if (!bar.bitmap || !GetObjectW(bar.bitmap, sizeof(info), &info) || info.bmHeight <= 0) return;
     const int side = info.bmHeight;
     if ((button.image + 1) * side > info.bmWidth) return;
-    HDC memory = CreateCompatibleDC(dc);
-    if (!memory) return;
-    HGDIOBJ old = SelectObject(memory, bar.bitmap);
     const int x = (button.rect.left + button.rect.right - side) / 2;
     const int y = (button.rect.top + button.rect.bottom - side) / 2;
-    BitBlt(dc, x, y, side, side, memory, button.image * side, 0, SRCCOPY);
-    SelectObject(memory, old);
-    DeleteDC(memory);
+    // The picture's transparent pixels show the bar (or the pressed highlight) behind it.
+    DrawBitmapTransparent(dc, x, y, bar.bitmap, RECT{button.image * side, 0, (button.image + 1) * side, side});
 }
 
 }  // namespace

@@ -201,6 +201,21 @@ TEST_F(MenuBarTest, LeftAndRightMoveBetweenPopupsAndATapOnAnotherButtonSwitches)
     EXPECT_TRUE(Commands("owner").empty());
 }
 
+TEST_F(MenuBarTest, ThePictureButtonShowsTheBarThroughItsTransparentPixels) {
+    HWND bar = CreateBar();
+    ASSERT_NE(bar, nullptr);
+    SetProgramToolTips(bar);
+    UpdateWindow(bar);
+    // The picture is 16 pixels square in the middle of its button; its top-left corner is transparent,
+    // the pixel three to the right of it is the globe's outline.
+    const POINT centre = Button(u"Browser Preview");
+    const POINT corner{centre.x - 8, centre.y - 8};
+    HDC screen = GetDC(nullptr);
+    EXPECT_EQ(GetPixel(screen, corner.x, corner.y), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(GetPixel(screen, corner.x + 3, corner.y), RGB(0x20, 0x20, 0x20));
+    ReleaseDC(nullptr, screen);
+}
+
 TEST_F(MenuBarTest, TheTooltipShowsWhileThePictureButtonIsHeldAndOnlyThere) {
     HWND bar = CreateBar();
     ASSERT_NE(bar, nullptr);
