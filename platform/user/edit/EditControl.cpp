@@ -29,6 +29,10 @@ struct EditExtras {
     std::uint64_t programStep = 1;  // key of the undo step the program's replacements join
     bool stepMarkerPosted = false;
     DWORD lastTapTime = 0;
+    // A parent may destroy the control from inside a notification; the state then outlives the
+    // window until the outermost message handled for it returns.
+    int handling = 0;
+    bool destroyed = false;
 };
 
 struct EditWindow final : EditState {
@@ -224,17 +228,32 @@ LRESULT Handle(EditWindow& state, UINT message, WPARAM wParam, LPARAM lParam) {
     --state.messageDepth;
     if (programStep) {
         history.EndGroup();
-        if (state.changed && !state.extras.stepMarkerPosted) {
+        if (state.changed && !state.extras.stepMarkerPosted && !state.extras.destroyed) {
             state.extras.stepMarkerPosted = PostStepMarker(state.window);
         }
     }
     if (outermost && state.changed) {
         state.changed = false;
-        Notify(state, EN_UPDATE);
-        Notify(state, EN_CHANGE);
+        if (!state.extras.destroyed) Notify(state, EN_UPDATE);
+        if (!state.extras.destroyed) Notify(state, EN_CHANGE);
     }
     return result;
 }
+
+// Keeps the state alive while a message for it is being handled; the last one out frees a state
+// whose window was destroyed meanwhile.
+class HandlingScope {
+public:
+    explicit HandlingScope(EditWindow& state) : state(state) { ++state.extras.handling; }
+    ~HandlingScope() {
+        if (--state.extras.handling == 0 && state.extras.destroyed) delete &state;
+    }
+    HandlingScope(const HandlingScope&) = delete;
+    HandlingScope& operator=(const HandlingScope&) = delete;
+
+private:
+    EditWindow& state;
+};
 
 LRESULT EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) return OnCreate(window, *reinterpret_cast<const CREATESTRUCTW*>(lParam));
@@ -243,9 +262,14 @@ LRESULT EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_DESTROY) {
         SetWindowLongPtrW(window, StateSlot, 0);
         if (GetCapture() == window) ReleaseCapture();
-        delete state;
+        if (state->extras.handling > 0) {
+            state->extras.destroyed = true;
+        } else {
+            delete state;
+        }
         return 0;
     }
+    HandlingScope scope(*state);
     return Handle(*state, message, wParam, lParam);
 }
 

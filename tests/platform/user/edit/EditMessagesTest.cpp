@@ -168,6 +168,53 @@ TEST_F(EditTest, EveryChangingMessageNotifiesTheParentOnce) {
     EXPECT_EQ(Notifications(), (std::vector<WORD>{EN_UPDATE, EN_CHANGE}));
 }
 
+// A parent that destroys its edit control when told of one notification.
+WORD destroyOnCode = 0;
+LRESULT DestroyingParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND && HIWORD(wParam) == destroyOnCode) {
+        DestroyWindow(HandleFromValue<HWND>(static_cast<std::uintptr_t>(lParam)));
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST_F(EditTest, AParentMayDestroyTheControlFromInsideAnyNotification) {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = DestroyingParentProc;
+    windowClass.lpszClassName = u"DestroyingParent";
+    ASSERT_NE(RegisterClassW(&windowClass), 0);
+    struct Case {
+        WORD code;
+        void (*provoke)(HWND edit);
+    } cases[] = {
+        {EN_UPDATE, [](HWND edit) { SendMessageW(edit, EM_REPLACESEL, 1, reinterpret_cast<LPARAM>(u"abc")); }},
+        {EN_CHANGE, [](HWND edit) { SendMessageW(edit, EM_REPLACESEL, 1, reinterpret_cast<LPARAM>(u"abc")); }},
+        {EN_MAXTEXT,
+         [](HWND edit) {
+             SendMessageW(edit, EM_LIMITTEXT, 2, 0);
+             SendMessageW(edit, EM_REPLACESEL, 1, reinterpret_cast<LPARAM>(u"abc"));
+         }},
+        {EN_VSCROLL,
+         [](HWND edit) {
+             SendMessageW(edit, EM_REPLACESEL, 1, reinterpret_cast<LPARAM>(u"1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        destroyOnCode = c.code;
+        HWND owner = CreateWindowExW(0, u"DestroyingParent", u"", WS_VISIBLE, 0, 0, 100, 60, nullptr, nullptr, nullptr,
+                                     nullptr);
+        HWND child = CreateWindowExW(0, u"EDIT", u"", test::DocumentStyle, 0, 0, 100, 30, owner,
+                                     HandleFromValue<HMENU>(static_cast<std::uintptr_t>(test::EditId)), nullptr, nullptr);
+        ASSERT_NE(child, nullptr);
+        c.provoke(child);
+        EXPECT_FALSE(IsWindow(child));
+        Pump();
+        DestroyWindow(owner);
+    }
+    destroyOnCode = 0;
+}
+
 TEST_F(EditTest, ModifyFlagFollowsChangesUntilReset) {
     EXPECT_EQ(Send(EM_GETMODIFY), FALSE);
     Replace(u"a");
