@@ -72,14 +72,6 @@ LRESULT OnSetRedraw(Window& w, bool on) {
     return 0;
 }
 
-LRESULT OnControlColor(HDC dc) {
-    if (dc != nullptr) {
-        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-    }
-    return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
-}
-
 }  // namespace
 
 }  // namespace device
@@ -100,13 +92,8 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         case WM_CANCELMODE:
             if (GetCapture() == w->handle) ReleaseCapture();
             return 0;
-        case WM_CTLCOLORMSGBOX:
-        case WM_CTLCOLOREDIT:
-        case WM_CTLCOLORLISTBOX:
-        case WM_CTLCOLORBTN:
-        case WM_CTLCOLORDLG:
-        case WM_CTLCOLORSCROLLBAR:
-        case WM_CTLCOLORSTATIC: return device::OnControlColor(HandleFromValue<HDC>(wParam));
+        // A control-colour message answered with 0 leaves a control its own colours (a read-only
+        // edit's face colour, a disabled one's grey text).
         default: return 0;
     }
 }

@@ -7,12 +7,6 @@ namespace device {
 
 namespace {
 
-LRESULT OnColour(WPARAM dc) {
-    SetTextColor(reinterpret_cast<HDC>(dc), GetSysColor(COLOR_WINDOWTEXT));
-    SetBkColor(reinterpret_cast<HDC>(dc), GetSysColor(COLOR_WINDOW));
-    return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
-}
-
 LRESULT OnEraseBackground(HWND dialog, WPARAM dc) {
     RECT client;
     GetClientRect(dialog, &client);
@@ -79,10 +73,6 @@ LRESULT OnSetDefaultId(HWND dialog, WPARAM id) {
 LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_ERASEBKGND: return device::OnEraseBackground(dialog, wParam);
-        case WM_CTLCOLORMSGBOX:
-        case WM_CTLCOLORBTN:
-        case WM_CTLCOLORDLG:
-        case WM_CTLCOLORSTATIC: return device::OnColour(wParam);
         case WM_CLOSE: return device::OnClose(dialog);
         case WM_ACTIVATE: return device::OnActivate(dialog, wParam);
         case WM_SETFOCUS: return device::OnSetFocus(dialog);

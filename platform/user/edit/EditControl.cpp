@@ -141,7 +141,11 @@ LRESULT Dispatch(EditWindow& state, UINT message, WPARAM wParam, LPARAM lParam) 
         case WM_SETFOCUS: return OnFocus(state, true);
         case WM_KILLFOCUS: return OnFocus(state, false);
         case WM_GETDLGCODE: return OnGetDlgCode(state);
-        case WM_ENABLE: InvalidateAll(state); return 0;
+        case WM_ENABLE:
+            // The painter reads the style it keeps; a disabled control draws grey on the face colour.
+            state.style = wParam ? (state.style & ~WS_DISABLED) : (state.style | WS_DISABLED);
+            InvalidateAll(state);
+            return 0;
 
         case WM_KEYDOWN: return OnEditKey(state, static_cast<WORD>(wParam), CurrentModifiers()) ? 0 : 1;
         case WM_CHAR: OnEditChar(state, static_cast<char16_t>(wParam), CurrentModifiers()); return 0;
@@ -187,6 +191,9 @@ LRESULT Dispatch(EditWindow& state, UINT message, WPARAM wParam, LPARAM lParam) 
         case EM_SETMODIFY: state.modified = wParam != 0; return 0;
         case EM_SETREADONLY:
             state.style = wParam ? (state.style | ES_READONLY) : (state.style & ~ES_READONLY);
+            // The window's style tells others, as it does for a control created read-only.
+            SetWindowLongW(state.window, GWL_STYLE, static_cast<LONG>(
+                (static_cast<DWORD>(GetWindowLongW(state.window, GWL_STYLE)) & ~ES_READONLY) | (state.style & ES_READONLY)));
             InvalidateAll(state);
             return TRUE;
         case EM_GETRECT:

@@ -110,6 +110,38 @@ TEST_F(EditViewTest, NothingIsPaintedWhileRedrawIsOff) {
     EXPECT_GE(FirstInk(2, margin + 2, 200), 0);
 }
 
+TEST_F(EditViewTest, ReadOnlyAndDisabledControlsShowTheFaceColourAndDisabledTextIsGrey) {
+    SetText(u"aaaa");
+    const auto background = [this] { return Pixel(150, 50); };
+    // Whether the first line's text is drawn in the colour, and not in the other.
+    const auto textIn = [this](int colour, int other) {
+        const auto shows = [this](int c) {
+            return FirstColumn(0, margin, 60, [c](COLORREF p) { return p == GetSysColor(c); }) >= 0;
+        };
+        return shows(colour) && !shows(other);
+    };
+    Pump();
+    EXPECT_EQ(background(), GetSysColor(COLOR_WINDOW));
+    EXPECT_TRUE(textIn(COLOR_WINDOWTEXT, COLOR_GRAYTEXT));
+
+    Send(EM_SETREADONLY, TRUE);
+    EXPECT_TRUE(GetWindowLongW(edit, GWL_STYLE) & ES_READONLY);
+    Pump();
+    EXPECT_EQ(background(), GetSysColor(COLOR_BTNFACE));
+    EXPECT_TRUE(textIn(COLOR_WINDOWTEXT, COLOR_GRAYTEXT));
+    Send(EM_SETREADONLY, FALSE);
+    EXPECT_FALSE(GetWindowLongW(edit, GWL_STYLE) & ES_READONLY);
+
+    EnableWindow(edit, FALSE);
+    Pump();
+    EXPECT_EQ(background(), GetSysColor(COLOR_BTNFACE));
+    EXPECT_TRUE(textIn(COLOR_GRAYTEXT, COLOR_WINDOWTEXT));
+    EnableWindow(edit, TRUE);
+    Pump();
+    EXPECT_EQ(background(), GetSysColor(COLOR_WINDOW));
+    EXPECT_TRUE(textIn(COLOR_WINDOWTEXT, COLOR_GRAYTEXT));
+}
+
 TEST_F(EditViewTest, TypingAtTheStartOfTheTopLineShows) {
     std::u16string text;
     for (int i = 0; i < 100; ++i) text += u"\r\n";
