@@ -108,11 +108,11 @@ LRESULT OnButtonDown(HWND list, ListBoxState& state, LPARAM lParam) {
     }
     if (!state.dropHook && GetFocus() != list) SetFocus(list);
     switch (ListScrollPartAt(layout, state.model, point)) {
-        case ScrollPart::LineUp: Scroll(list, state, -1); return 0;
-        case ScrollPart::LineDown: Scroll(list, state, 1); return 0;
-        case ScrollPart::PageUp: Scroll(list, state, -(layout.visibleRows - 1)); return 0;
-        case ScrollPart::PageDown: Scroll(list, state, layout.visibleRows - 1); return 0;
-        case ScrollPart::None: break;
+        case ListScrollPart::LineUp: Scroll(list, state, -1); return 0;
+        case ListScrollPart::LineDown: Scroll(list, state, 1); return 0;
+        case ListScrollPart::PageUp: Scroll(list, state, -(layout.visibleRows - 1)); return 0;
+        case ListScrollPart::PageDown: Scroll(list, state, layout.visibleRows - 1); return 0;
+        case ListScrollPart::None: break;
     }
     state.pressedInRows = true;
     const int index = ListRowAt(layout, state.model, point);

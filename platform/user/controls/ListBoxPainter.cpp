@@ -83,11 +83,11 @@ int ListRowAt(const ListLayout& layout, const ListBoxModel& model, POINT point) 
     return model.Valid(index) ? index : -1;
 }
 
-ScrollPart ListScrollPartAt(const ListLayout& layout, const ListBoxModel& model, POINT point) {
-    if (IsEmpty(layout.scroll) || !Contains(layout.scroll, point)) return ScrollPart::None;
-    if (Contains(ArrowBox(layout, true), point)) return ScrollPart::LineUp;
-    if (Contains(ArrowBox(layout, false), point)) return ScrollPart::LineDown;
-    return point.y < ThumbBox(layout, model).top ? ScrollPart::PageUp : ScrollPart::PageDown;
+ListScrollPart ListScrollPartAt(const ListLayout& layout, const ListBoxModel& model, POINT point) {
+    if (IsEmpty(layout.scroll) || !Contains(layout.scroll, point)) return ListScrollPart::None;
+    if (Contains(ArrowBox(layout, true), point)) return ListScrollPart::LineUp;
+    if (Contains(ArrowBox(layout, false), point)) return ListScrollPart::LineDown;
+    return point.y < ThumbBox(layout, model).top ? ListScrollPart::PageUp : ListScrollPart::PageDown;
 }
 
 void PaintListRows(HDC dc, const ListLayout& layout, const ListBoxModel& model, HFONT font, bool enabled) {

@@ -22,8 +22,8 @@ ListLayout LayOutList(const RECT& client, HFONT font, int count, bool scrollBar)
 // The item under a client point, -1 for none.
 int ListRowAt(const ListLayout& layout, const ListBoxModel& model, POINT point);
 
-enum class ScrollPart { None, LineUp, PageUp, PageDown, LineDown };
-ScrollPart ListScrollPartAt(const ListLayout& layout, const ListBoxModel& model, POINT point);
+enum class ListScrollPart { None, LineUp, PageUp, PageDown, LineDown };
+ListScrollPart ListScrollPartAt(const ListLayout& layout, const ListBoxModel& model, POINT point);
 
 void PaintListRows(HDC dc, const ListLayout& layout, const ListBoxModel& model, HFONT font, bool enabled);
 

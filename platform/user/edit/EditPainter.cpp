@@ -20,9 +20,10 @@ bool TakesInvalidation(const EditState& state) { return state.redraw && IsWindow
 int CaretWidth() { return std::max(1, ScaleForDpi(1)); }
 
 void LayoutWith(HDC dc, const EditState& state, std::size_t line, std::u16string& units, std::vector<int>& xs) {
-    units = state.text.Text(state.text.LineStart(line), state.text.LineLength(line));
+    // Into the caller's buffers, which a paint keeps from line to line.
+    units.resize(state.text.LineLength(line));
+    state.text.Copy(state.text.LineStart(line), units.size(), units.data());
     xs.assign(units.size() + 1, 0);
-    std::vector<int> extents;
     int x = 0;
     std::size_t i = 0;
     while (i < units.size()) {
@@ -34,10 +35,10 @@ void LayoutWith(HDC dc, const EditState& state, std::size_t line, std::u16string
         std::size_t end = i;
         while (end < units.size() && units[end] != u'\t') ++end;
         const int count = static_cast<int>(std::min<std::size_t>(end - i, INT_MAX));
-        extents.assign(static_cast<std::size_t>(count), 0);
         SIZE size{};
-        if (dc && GetTextExtentExPointW(dc, units.data() + i, count, INT_MAX, nullptr, extents.data(), &size)) {
-            for (int k = 0; k < count; ++k) xs[i + static_cast<std::size_t>(k) + 1] = x + extents[static_cast<std::size_t>(k)];
+        int* run = xs.data() + i + 1;
+        if (dc && GetTextExtentExPointW(dc, units.data() + i, count, INT_MAX, nullptr, run, &size)) {
+            for (int k = 0; k < count; ++k) run[k] += x;
         } else {
             for (int k = 0; k < count; ++k) xs[i + static_cast<std::size_t>(k) + 1] = x + (k + 1) * state.averageWidth;
         }

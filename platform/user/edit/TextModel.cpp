@@ -106,19 +106,14 @@ void TextModel::DeleteUnits(std::size_t pos, std::size_t count) {
     if (listener) listener->OnTextChanged(TextChange{pos, count, 0, line, LineCount() != linesBefore});
 }
 
+// A change made without undo has already emptied the history (Replace).
 bool TextModel::RecordInsertion(std::size_t pos, const char16_t* units, std::size_t count, Undoable undoable) {
-    if (undoable == Undoable::No) {
-        history.Clear();
-        return true;
-    }
+    if (undoable == Undoable::No) return true;
     return history.Record(EditKind::Insert, pos, units, count);
 }
 
 bool TextModel::RecordDeletion(std::size_t pos, std::size_t count, Undoable undoable) {
-    if (undoable == Undoable::No) {
-        history.Clear();
-        return true;
-    }
+    if (undoable == Undoable::No) return true;
     try {
         const std::u16string removed = Text(pos, count);
         return history.Record(EditKind::Delete, pos, removed.data(), count);
