@@ -7,6 +7,7 @@
 #include "platform/user/controls/ButtonPainter.h"
 #include "platform/user/dialogs/DialogNavigation.h"
 #include "platform/user/controls/ControlColours.h"
+#include "platform/user/controls/ControlNotify.h"
 
 namespace device {
 
@@ -53,11 +54,7 @@ void CheckInGroup(HWND button) {
     SetCheck(button, BST_CHECKED);
 }
 
-void Notify(HWND button, WORD code) {
-    HWND parent = GetParent(button);
-    if (!parent) return;
-    SendMessageW(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(button)), code), HandleValue(button));
-}
+void Notify(HWND button, WORD code) { NotifyParent(button, code); }
 
 void Click(HWND button) {
     switch (KindOf(button)) {

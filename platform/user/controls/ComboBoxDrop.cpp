@@ -4,6 +4,7 @@
 #include "platform/user/controls/ComboBoxState.h"
 #include "platform/user/controls/ListBoxPainter.h"
 #include "platform/kernel/DeviceOptions.h"
+#include "platform/user/controls/ControlNotify.h"
 
 namespace device {
 
@@ -30,11 +31,7 @@ std::u16string ComboShownText(const ComboState& state) {
     return state.kind == ComboKind::Typing ? state.field.Text() : ComboItemText(state, ComboCurrent(state));
 }
 
-void ComboNotify(HWND combo, WORD code) {
-    if (HWND parent = GetParent(combo)) {
-        SendMessageW(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(combo)), code), HandleValue(combo));
-    }
-}
+void ComboNotify(HWND combo, WORD code) { NotifyParent(combo, code); }
 
 void ComboRedraw(HWND combo) { InvalidateRect(combo, nullptr, TRUE); }
 

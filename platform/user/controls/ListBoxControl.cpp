@@ -9,6 +9,7 @@
 #include "platform/user/controls/ListBoxModel.h"
 #include "platform/user/Window.h"
 #include "platform/user/controls/ListBoxPainter.h"
+#include "platform/user/controls/ControlNotify.h"
 
 namespace device {
 
@@ -41,9 +42,7 @@ std::u16string TextArgument(LPARAM lParam) {
 
 void Notify(HWND list, const ListBoxState& state, WORD code) {
     if (state.dropHook || !(StyleOf(list) & LBS_NOTIFY)) return;
-    if (HWND parent = GetParent(list)) {
-        SendMessageW(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(list)), code), HandleValue(list));
-    }
+    NotifyParent(list, code);
 }
 
 void Redraw(HWND list) { InvalidateRect(list, nullptr, TRUE); }

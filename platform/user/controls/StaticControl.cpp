@@ -6,6 +6,7 @@
 #include "platform/kernel/DeviceOptions.h"
 #include "platform/user/SystemClasses.h"
 #include "platform/user/controls/ControlColours.h"
+#include "platform/user/controls/ControlNotify.h"
 
 namespace device {
 
@@ -107,10 +108,7 @@ LRESULT StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         case STM_GETIMAGE: return wParam == IMAGE_ICON ? reinterpret_cast<LRESULT>(IconOf(window)) : 0;
         case WM_GETDLGCODE: return DLGC_STATIC;
         case WM_LBUTTONDOWN:
-            if (GetWindowLongW(window, GWL_STYLE) & SS_NOTIFY) {
-                SendMessageW(GetParent(window), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(window)), 0),
-                             HandleValue(window));
-            }
+            if (GetWindowLongW(window, GWL_STYLE) & SS_NOTIFY) NotifyParent(window, 0);  // code 0: clicked
             return 0;
         default: return DefWindowProcW(window, message, wParam, lParam);
     }

@@ -6,6 +6,7 @@
 #include "platform/api/gdi.h"
 #include "platform/kernel/DeviceOptions.h"
 #include "platform/user/edit/EditMeasure.h"
+#include "platform/user/edit/EditOperations.h"
 #include "platform/user/edit/EditScrollBars.h"
 #include "platform/user/controls/ControlColours.h"
 
@@ -225,10 +226,7 @@ void ScrollTo(EditState& state, std::size_t firstLine, int xOffset) {
     state.firstLine = firstLine;
     state.xOffset = xOffset;
     InvalidateAll(state);
-    if (state.parent && state.redraw) {
-        SendMessageW(state.parent, WM_COMMAND, MAKEWPARAM(state.id, vertical ? EN_VSCROLL : EN_HSCROLL),
-                     HandleValue(state.window));
-    }
+    if (state.redraw) Notify(state, vertical ? EN_VSCROLL : EN_HSCROLL);
 }
 
 void ScrollCaretIntoView(EditState& state) {
