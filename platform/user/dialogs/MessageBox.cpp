@@ -120,16 +120,9 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT style) {
     setup.layout = device::LayOutMessageBox(message, title, style, device::Measure(setup.font, message, style));
 
     device::BoxInfo info{style};
-    HWND disabled = device::ModalOwner(owner);
-    const bool reenable = disabled && IsWindowEnabled(disabled);
-    if (reenable) EnableWindow(disabled, FALSE);
-    HWND box = device::CreateDialogWindow(nullptr, std::move(setup), disabled, device::MessageBoxProc,
-                                          reinterpret_cast<LPARAM>(&info), device::Modality::Modal);
-    if (!box) {
-        if (reenable && IsWindow(disabled)) EnableWindow(disabled, TRUE);
-        return 0;
-    }
-    const INT_PTR result = device::RunModalDialog(box, reenable ? disabled : nullptr);
+    const std::optional<INT_PTR> result =
+        device::RunModal(nullptr, std::move(setup), owner, device::MessageBoxProc, reinterpret_cast<LPARAM>(&info));
+    if (!result) return 0;
     // A quit that ends the loop early still gets an answer the caller can act on.
-    return result ? static_cast<int>(result) : device::MessageBoxCloseAnswer(style);
+    return *result ? static_cast<int>(*result) : device::MessageBoxCloseAnswer(style);
 }

@@ -52,6 +52,18 @@ INT_PTR RunModalDialog(HWND dialog, HWND ownerToEnable) {
     return result;
 }
 
+std::optional<INT_PTR> RunModal(HINSTANCE instance, DialogSetup setup, HWND owner, DLGPROC procedure, LPARAM param) {
+    HWND disabled = ModalOwner(owner);
+    const bool reenable = disabled && IsWindowEnabled(disabled);
+    if (reenable) EnableWindow(disabled, FALSE);
+    HWND dialog = CreateDialogWindow(instance, std::move(setup), disabled, procedure, param, Modality::Modal);
+    if (!dialog) {
+        if (reenable && IsWindow(disabled)) EnableWindow(disabled, TRUE);
+        return std::nullopt;
+    }
+    return RunModalDialog(dialog, reenable ? disabled : nullptr);
+}
+
 }  // namespace device
 
 INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const void* dialogTemplate, HWND owner, DLGPROC procedure,
@@ -61,16 +73,7 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const void* dialogTemplate, 
         SetLastError(ERROR_INVALID_PARAMETER);
         return -1;
     }
-    HWND disabled = device::ModalOwner(owner);
-    const bool reenable = disabled && IsWindowEnabled(disabled);
-    if (reenable) EnableWindow(disabled, FALSE);
-    HWND dialog = device::CreateDialogWindow(instance, std::move(*setup), disabled, procedure, initParam,
-                                             device::Modality::Modal);
-    if (!dialog) {
-        if (reenable && IsWindow(disabled)) EnableWindow(disabled, TRUE);
-        return -1;
-    }
-    return device::RunModalDialog(dialog, reenable ? disabled : nullptr);
+    return device::RunModal(instance, std::move(*setup), owner, procedure, initParam).value_or(-1);
 }
 
 HWND CreateDialogIndirectParamW(HINSTANCE instance, const void* dialogTemplate, HWND owner, DLGPROC procedure,

@@ -1,7 +1,10 @@
 // The nested message loop a modal dialog runs over its disabled owner.
 #pragma once
 
+#include <optional>
+
 #include "platform/api/dialogs.h"
+#include "platform/user/dialogs/DialogCreation.h"
 
 namespace device {
 
@@ -12,5 +15,9 @@ INT_PTR RunModalDialog(HWND dialog, HWND ownerToEnable);
 
 // The window a modal dialog disables: the top-level window of the owner given.
 HWND ModalOwner(HWND owner);
+
+// Disables the owner's top-level window, creates the dialog over it and runs it (RunModalDialog).
+// Nothing when the dialog could not be created; the owner is enabled again then.
+std::optional<INT_PTR> RunModal(HINSTANCE instance, DialogSetup setup, HWND owner, DLGPROC procedure, LPARAM param);
 
 }  // namespace device
