@@ -84,11 +84,6 @@ LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         case DM_SETDEFID: return device::OnSetDefaultId(dialog, wParam);
         case WM_INITDIALOG:
         case WM_COMMAND: return 0;
-        case WM_DESTROY: {
-            device::DialogState* state = device::FindDialogState(dialog);
-            if (state && !state->modal) device::RemoveDialogState(dialog);
-            return 0;
-        }
         default: return DefWindowProcW(dialog, message, wParam, lParam);
     }
 }

@@ -14,7 +14,7 @@ bool ReturnsDirectly(UINT message) {
     return message == WM_INITDIALOG || (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC);
 }
 
-LRESULT DialogWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT HandleDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) {
         const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
         if (create && create->lpCreateParams)
@@ -27,6 +27,17 @@ LRESULT DialogWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
     }
     if (!IsWindow(dialog)) return 0;
     return DefDlgProcW(dialog, message, wParam, lParam);
+}
+
+LRESULT DialogWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = HandleDialogMessage(dialog, message, wParam, lParam);
+    // Whatever the procedure answered, a modeless dialog's state goes with its window; a modal one's
+    // goes when its loop ends.
+    if (message == WM_DESTROY) {
+        const DialogState* state = FindDialogState(dialog);
+        if (state && !state->modal) RemoveDialogState(dialog);
+    }
+    return result;
 }
 
 }  // namespace

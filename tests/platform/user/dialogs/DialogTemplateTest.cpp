@@ -1,6 +1,7 @@
 // Templates become dialog windows with their controls where the dialog units put them.
 #include "platform/gdi/DialogUnits.h"
 #include "platform/user/dialogs/DialogLayout.h"
+#include "platform/user/dialogs/DialogState.h"
 #include "tests/platform/user/dialogs/DialogTestSupport.h"
 
 namespace {
@@ -177,6 +178,21 @@ TEST_F(DialogTemplateTest, IconStaticLoadsItsIcon) {
     RECT r = test::ClientRectIn(dialog, icon);
     EXPECT_EQ(r.right - r.left, device::ScaleForDpi(32));
     DestroyWindow(dialog);
+}
+
+INT_PTR HandlesEverythingProc(HWND, UINT, WPARAM, LPARAM) { return TRUE; }
+
+TEST_F(DialogTemplateTest, AModelessDialogsStateGoesWithItsWindowWhateverItsProcedureAnswers) {
+    TemplateBuilder builder(WS_POPUP, 100, 60);
+    for (DLGPROC procedure : {&HandlesEverythingProc, &RecordingProc}) {
+        Seen seen;
+        HWND dialog = CreateDialogIndirectParamW(nullptr, builder.Data(), owner, procedure,
+                                                 reinterpret_cast<LPARAM>(&seen));
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_NE(device::FindDialogState(dialog), nullptr);
+        DestroyWindow(dialog);
+        EXPECT_EQ(device::FindDialogState(dialog), nullptr);
+    }
 }
 
 TEST_F(DialogTemplateTest, UnreadableTemplatesAndUnknownClassesFail) {
