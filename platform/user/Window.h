@@ -44,6 +44,8 @@ Window* FindWindowRecord(HWND handle);
 Window* FindWindowOrFail(HWND handle);
 Window& AddWindowRecord(std::unique_ptr<Window> window);
 void RemoveWindowRecord(Window& window);
+// The window and all its descendants, deepest first.
+void RemoveWindowTree(Window& window);
 
 // Top-level windows, back to front (the last is in front).
 std::vector<Window*>& TopLevelWindows();

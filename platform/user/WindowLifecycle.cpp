@@ -33,12 +33,12 @@ void SendDestroyMessages(Window& window) {
     }
 }
 
-void RemoveTree(Window& window) {
-    while (!window.children.empty()) RemoveTree(*window.children.back());
+}  // namespace
+
+void RemoveWindowTree(Window& window) {
+    while (!window.children.empty()) RemoveWindowTree(*window.children.back());
     RemoveWindowRecord(window);
 }
-
-}  // namespace
 
 }  // namespace device
 
@@ -168,7 +168,7 @@ BOOL DestroyWindow(HWND window) {
         if (top->owner && top->owner->handle == handle) owned.push_back(top->handle);
     }
     for (HWND o : owned) DestroyWindow(o);
-    if ((w = FindWindowRecord(handle))) device::RemoveTree(*w);
+    if ((w = FindWindowRecord(handle))) device::RemoveWindowTree(*w);
     return TRUE;
 }
 

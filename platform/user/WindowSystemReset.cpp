@@ -13,7 +13,7 @@ void ResetWindowSystem() {
         HWND front = TopLevelWindows().back()->handle;
         DestroyWindow(front);
         // A window that could not be destroyed (already being destroyed) must not stop the reset.
-        if (Window* left = FindWindowRecord(front)) RemoveWindowRecord(*left);
+        if (Window* left = FindWindowRecord(front)) RemoveWindowTree(*left);
     }
     ClearProgramClasses();
     ClearAcceleratorTables();
