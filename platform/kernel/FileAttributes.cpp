@@ -4,14 +4,15 @@
 
 #include <cstdint>
 
+#include "platform/kernel/HostPaths.h"
+
 namespace device {
 
 DWORD AttributesOf(const std::string& hostPath, const struct stat& info) {
     DWORD attributes = 0;
     if (S_ISDIR(info.st_mode)) attributes |= FILE_ATTRIBUTE_DIRECTORY;
     if (::access(hostPath.c_str(), W_OK) != 0) attributes |= FILE_ATTRIBUTE_READONLY;
-    std::string::size_type slash = hostPath.find_last_of('/');
-    std::string name = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+    const std::string name = NameOf(hostPath);
     if (name.size() > 1 && name[0] == '.' && name != "..") attributes |= FILE_ATTRIBUTE_HIDDEN;
     return attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
 }

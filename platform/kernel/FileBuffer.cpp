@@ -9,6 +9,7 @@
 #include <new>
 
 #include "platform/kernel/HostErrors.h"
+#include "platform/kernel/HostIo.h"
 
 namespace device {
 
@@ -23,15 +24,9 @@ ssize_t ReadOnce(int descriptor, char* out, std::size_t count) {
 }
 
 bool WriteAll(int descriptor, const std::string& hostPath, const char* data, std::size_t count) {
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::write(descriptor, data + done, count - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            SetLastErrorFromErrno(hostPath, IoKind::Write);
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
+    if (WriteFully(descriptor, data, count) != 0) {
+        SetLastErrorFromErrno(hostPath, IoKind::Write);
+        return false;
     }
     return true;
 }

@@ -10,6 +10,7 @@
 #include "platform/kernel/FaultInjection.h"
 #include "platform/kernel/FileObjects.h"
 #include "platform/kernel/HostErrors.h"
+#include "platform/kernel/HostIo.h"
 #include "platform/kernel/HostPaths.h"
 
 namespace {
@@ -55,18 +56,16 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD, void*, DWORD disposition, 
     bool existed = ::stat(hostPath.c_str(), &before) == 0;
     if (existed && S_ISDIR(before.st_mode)) return FailHandle(ERROR_ACCESS_DENIED);
     mode_t mode = (attributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
-    // Non-blocking, so that a named pipe planted under a file's name cannot hang the open; it is
-    // refused below, and everything else goes back to blocking I/O.
-    int fd = ::open(hostPath.c_str(), flags | O_NONBLOCK, mode);
+    // A named pipe planted under a file's name is refused (EACCES), never waited on.
+    struct stat opened {};
+    int fd = device::OpenWithoutHanging(hostPath, flags, mode, opened);
     if (fd < 0) {
         // A pipe opened for writing that no one reads.
         if (errno == ENXIO) return FailHandle(ERROR_ACCESS_DENIED);
         device::SetLastErrorFromErrno(hostPath);
         return INVALID_HANDLE_VALUE;
     }
-    struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || S_ISFIFO(opened.st_mode) || S_ISDIR(opened.st_mode) ||
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    if (S_ISDIR(opened.st_mode)) {
         ::close(fd);
         return FailHandle(ERROR_ACCESS_DENIED);
     }

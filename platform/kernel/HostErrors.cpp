@@ -5,22 +5,14 @@
 #include <cerrno>
 
 #include "platform/api/kernel.h"
+#include "platform/kernel/HostPaths.h"
 
 namespace device {
 namespace {
 
 bool ParentFolderExists(const std::string& hostPath) {
-    std::string::size_type slash = hostPath.find_last_of('/');
-    std::string folder;
-    if (slash == std::string::npos) {
-        folder = ".";
-    } else if (slash == 0) {
-        folder = "/";
-    } else {
-        folder = hostPath.substr(0, slash);
-    }
     struct stat info {};
-    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return ::stat(FolderOf(hostPath).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 }  // namespace

@@ -59,4 +59,16 @@ DWORD HostPathForCall(LPCWSTR path, std::string& hostPath, Wildcards wildcards) 
     return hostPath.empty() ? ERROR_INVALID_NAME : ERROR_SUCCESS;
 }
 
+std::string FolderOf(const std::string& hostPath) {
+    std::string::size_type slash = hostPath.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return hostPath.substr(0, slash);
+}
+
+std::string NameOf(const std::string& hostPath) {
+    std::string::size_type slash = hostPath.find_last_of('/');
+    return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+}
+
 }  // namespace device

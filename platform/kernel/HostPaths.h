@@ -19,4 +19,9 @@ std::u16string PlatformPathFromHost(const std::string& hostPath);
 enum class Wildcards { Refuse, Allow };
 DWORD HostPathForCall(LPCWSTR path, std::string& hostPath, Wildcards wildcards = Wildcards::Refuse);
 
+// The folder part of a host path: "." when it has no '/', "/" for a name in the root.
+std::string FolderOf(const std::string& hostPath);
+// The part after the last '/': the whole path when it has none, empty after a trailing '/'.
+std::string NameOf(const std::string& hostPath);
+
 }  // namespace device

@@ -12,6 +12,8 @@
 #include "platform/api/kernel.h"
 #include "platform/kernel/FaultInjection.h"
 #include "platform/kernel/HostErrors.h"
+#include "platform/kernel/HostIo.h"
+#include "platform/kernel/HostPaths.h"
 
 namespace device {
 namespace {
@@ -19,18 +21,6 @@ namespace {
 constexpr int MaxLinkHops = 40;
 // Room in a 255-byte name for ".", the stem, "." and the 8-letter suffix with ".tmp".
 constexpr std::size_t MaxTemporaryStem = 255 - 14;
-
-std::string FolderOf(const std::string& path) {
-    std::string::size_type slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-    std::string::size_type slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // A link that someone else left in a shared sticky folder such as /tmp, the kind the kernel's
 // protected-symlinks rule declines to follow: writing through it would let a stranger aim our save
@@ -164,16 +154,10 @@ DWORD ReplaceHostFile(const std::string& target, const std::string& data) {
     // The same write faults as WriteFile, so tests can fill the disk under the settings store too.
     if (DWORD fault = TakeWriteFault(); fault != ERROR_SUCCESS) return fault;
     std::size_t allowed = WriteAllowance(data.size());
-    std::size_t done = 0;
-    while (done < allowed) {
-        ssize_t n = ::write(replacement.Descriptor(), data.data() + done, allowed - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return ErrorFromErrno(errno, replacement.TemporaryPath(), IoKind::Write);
-        }
-        done += static_cast<std::size_t>(n);
+    if (int error = WriteFully(replacement.Descriptor(), data.data(), allowed); error != 0) {
+        return ErrorFromErrno(error, replacement.TemporaryPath(), IoKind::Write);
     }
-    if (done < data.size()) return ERROR_DISK_FULL;
+    if (allowed < data.size()) return ERROR_DISK_FULL;
     return replacement.Commit();
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/api/kernel.h"
 #include "platform/kernel/Utf8Codec.h"
+#include "platform/kernel/WideStrings.h"
 
 namespace device {
 
@@ -172,9 +173,7 @@ void AppendHex(std::string& out, std::string_view prefix, const std::vector<BYTE
 bool SameSettingsName(std::u16string_view a, std::u16string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        const char16_t x[2] = {a[i], 0};
-        const char16_t y[2] = {b[i], 0};
-        if (x[0] != y[0] && lstrcmpiW(x, y) != 0) return false;
+        if (FoldCase(a[i]) != FoldCase(b[i])) return false;
     }
     return true;
 }

@@ -9,6 +9,8 @@
 #include <cstdlib>
 
 #include "platform/api/kernel.h"
+#include "platform/kernel/HostIo.h"
+#include "platform/kernel/HostPaths.h"
 #include "platform/kernel/HostReplacement.h"
 
 namespace device {
@@ -34,13 +36,9 @@ enum class ReadOutcome { Read, Missing, Unreadable };
 
 ReadOutcome ReadWholeFile(const std::string& path, std::string& text) {
     // A named pipe in the file's place would block the open, and with it the program's start.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadOutcome::Missing : ReadOutcome::Unreadable;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISFIFO(info.st_mode) || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-        ::close(fd);
-        return ReadOutcome::Unreadable;
-    }
+    int fd = OpenWithoutHanging(path, O_RDONLY | O_CLOEXEC, 0, info);
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadOutcome::Missing : ReadOutcome::Unreadable;
     char chunk[8192];
     ReadOutcome outcome = ReadOutcome::Read;
     while (true) {
@@ -60,9 +58,9 @@ ReadOutcome ReadWholeFile(const std::string& path, std::string& text) {
 DWORD EnsureFolder(const std::string& folder) {
     struct stat info {};
     if (::stat(folder.c_str(), &info) == 0) return S_ISDIR(info.st_mode) ? ERROR_SUCCESS : ERROR_CANTWRITE;
-    std::string::size_type slash = folder.find_last_of('/');
-    if (slash != std::string::npos && slash > 0) {
-        if (DWORD error = EnsureFolder(folder.substr(0, slash)); error != ERROR_SUCCESS) return error;
+    // The root and the working folder are there already; stopping at them also ends the climb.
+    if (const std::string parent = FolderOf(folder); parent != "/" && parent != ".") {
+        if (DWORD error = EnsureFolder(parent); error != ERROR_SUCCESS) return error;
     }
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         return errno == EACCES || errno == EPERM || errno == EROFS ? ERROR_ACCESS_DENIED : ERROR_CANTWRITE;

@@ -1,8 +1,9 @@
+#include "platform/kernel/WideStrings.h"
+
 #include "platform/api/kernel.h"
 
-namespace {
+namespace device {
 
-// Simple one-to-one case folding of the letters the device's fonts show.
 char16_t FoldCase(char16_t c) {
     if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c + 0x20);
     if (c < 0xC0) return c;
@@ -19,7 +20,7 @@ char16_t FoldCase(char16_t c) {
     return c;
 }
 
-}  // namespace
+}  // namespace device
 
 int lstrlenW(LPCWSTR text) {
     if (text == nullptr) return 0;
@@ -67,8 +68,8 @@ int lstrcmpiW(LPCWSTR a, LPCWSTR b) {
     if (a == nullptr) a = u"";
     if (b == nullptr) b = u"";
     for (;; ++a, ++b) {
-        char16_t x = FoldCase(*a);
-        char16_t y = FoldCase(*b);
+        char16_t x = device::FoldCase(*a);
+        char16_t y = device::FoldCase(*b);
         if (x != y) return x < y ? -1 : 1;
         if (x == 0) return 0;
     }

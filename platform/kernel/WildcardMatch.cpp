@@ -1,18 +1,8 @@
 #include "platform/kernel/WildcardMatch.h"
 
-#include "platform/api/kernel.h"
+#include "platform/kernel/WideStrings.h"
 
 namespace device {
-namespace {
-
-bool SameLetter(char16_t a, char16_t b) {
-    if (a == b) return true;
-    const char16_t x[2] = {a, 0};
-    const char16_t y[2] = {b, 0};
-    return lstrcmpiW(x, y) == 0;
-}
-
-}  // namespace
 
 bool MatchesWildcard(std::u16string_view pattern, std::u16string_view name) {
     if (pattern == u"*.*") pattern = u"*";
@@ -22,7 +12,8 @@ bool MatchesWildcard(std::u16string_view pattern, std::u16string_view name) {
     std::size_t starAt = std::u16string_view::npos;
     std::size_t resumeName = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == u'?' || (pattern[p] != u'*' && SameLetter(pattern[p], name[n])))) {
+        const bool same = p < pattern.size() && pattern[p] != u'*' && FoldCase(pattern[p]) == FoldCase(name[n]);
+        if (p < pattern.size() && (pattern[p] == u'?' || same)) {
             ++p;
             ++n;
         } else if (p < pattern.size() && pattern[p] == u'*') {

@@ -1,9 +1,9 @@
 #include "platform/host/entry/DeviceArguments.h"
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 
+#include "platform/host/common/WholeNumber.h"
 #include "platform/kernel/CodePageOption.h"
 #include "platform/kernel/Utf8Codec.h"
 
@@ -19,10 +19,8 @@ constexpr int MaxDpi = 480;
 constexpr int MaxZoom = 16;
 
 std::optional<int> Number(std::string_view text, int low, int high) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    auto [stop, problem] = std::from_chars(text.data(), end, value);
-    if (text.empty() || problem != std::errc() || stop != end || value < low || value > high) return std::nullopt;
+    const std::optional<int> value = ParseWholeNumber(text);
+    if (!value || *value < low || *value > high) return std::nullopt;
     return value;
 }
 

@@ -17,21 +17,15 @@ namespace device {
 
 namespace {
 
-RawEvent Event(RawEventKind kind) {
-    RawEvent event;
-    event.kind = kind;
-    return event;
-}
-
 RawEvent KeyEvent(RawEventKind kind, WORD key, char16_t ch = 0) {
-    RawEvent event = Event(kind);
+    RawEvent event{kind};
     event.key = key;
     event.ch = ch;
     return event;
 }
 
 RawEvent StylusEvent(RawEventKind kind, int x, int y) {
-    RawEvent event = Event(kind);
+    RawEvent event{kind};
     event.x = x;
     event.y = y;
     return event;
@@ -98,7 +92,10 @@ std::optional<std::string> TapPopupItem(const std::u16string& caption, std::vect
 
 HWND Foreground(std::string& error) {
     HWND window = GetForegroundWindow();
-    if (!window || !IsWindow(window)) error = "no window is in front";
+    if (!window || !IsWindow(window)) {
+        error = "no window is in front";
+        return nullptr;
+    }
     return window;
 }
 
@@ -234,7 +231,7 @@ std::vector<ScriptStep> SipSteps(bool raise) {
             bool shown = false;
             if (!InputPanelShown(shown)) return std::string("there is no input panel");
             if (shown == raise) return std::nullopt;
-            RawEvent toggle = Event(RawEventKind::InputPanelToggle);
+            RawEvent toggle{RawEventKind::InputPanelToggle};
             toggle.key = raise ? InputPanelRaiseKey : InputPanelLowerKey;
             events.push_back(toggle);
             return std::nullopt;
@@ -281,7 +278,7 @@ std::vector<ScriptStep> InputSteps(const ScriptCommand& command) {
         case ScriptCommandKind::Type:
             return {[text = command.text](std::vector<RawEvent>& events) -> std::optional<std::string> {
                 for (char16_t unit : text) {
-                    RawEvent event = Event(RawEventKind::Char);
+                    RawEvent event{RawEventKind::Char};
                     event.ch = unit;
                     events.push_back(event);
                 }
@@ -323,7 +320,7 @@ std::vector<ScriptStep> InputSteps(const ScriptCommand& command) {
             return {[](std::vector<RawEvent>& events) -> std::optional<std::string> {
                 std::string error;
                 if (!Foreground(error)) return error;
-                events.push_back(Event(RawEventKind::CloseRequest));
+                events.push_back(RawEvent{RawEventKind::CloseRequest});
                 return std::nullopt;
             }};
         default: return {};

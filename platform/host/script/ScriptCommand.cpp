@@ -1,8 +1,8 @@
 #include "platform/host/script/ScriptCommand.h"
 
-#include <charconv>
 #include <optional>
 
+#include "platform/host/common/WholeNumber.h"
 #include "platform/host/script/KeyChords.h"
 #include "platform/host/script/ScriptText.h"
 #include "platform/kernel/Utf8Codec.h"
@@ -57,14 +57,6 @@ std::optional<std::vector<std::string>> SplitWords(std::string_view text, std::s
     }
 }
 
-std::optional<int> ParseNumber(std::string_view text) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    auto [stop, problem] = std::from_chars(text.data(), end, value);
-    if (problem != std::errc() || stop != end || text.empty()) return std::nullopt;
-    return value;
-}
-
 ScriptParse Fail(std::string why) {
     ScriptParse result;
     result.error = std::move(why);
@@ -85,7 +77,7 @@ ScriptParse Numbers(ScriptCommandKind kind, const std::string& name, const std::
     ScriptCommand command;
     command.kind = kind;
     for (const std::string& arg : args) {
-        const std::optional<int> value = ParseNumber(arg);
+        const std::optional<int> value = ParseWholeNumber(arg);
         if (!value) return Fail(name + ": '" + arg + "' is not a number");
         command.numbers.push_back(*value);
     }
@@ -113,9 +105,9 @@ ScriptParse ParseSelect(std::string_view rest) {
     rest = TrimBlanks(rest);
     std::size_t idEnd = 0;
     while (idEnd < rest.size() && !IsBlank(rest[idEnd])) ++idEnd;
-    const std::optional<int> id = ParseNumber(rest.substr(0, idEnd));
+    const std::optional<int> id = ParseWholeNumber(rest.substr(0, idEnd));
     if (!id) return Fail("select takes ID TEXT");
-    std::string_view item = idEnd < rest.size() ? rest.substr(idEnd + 1) : std::string_view();
+    std::string_view item = TrimBlanks(rest.substr(idEnd));
     if (item.size() >= 2 && item.front() == '"' && item.back() == '"') item = item.substr(1, item.size() - 2);
     if (item.empty()) return Fail("select takes ID TEXT");
     std::string error;

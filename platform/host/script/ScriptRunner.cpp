@@ -17,12 +17,6 @@ constexpr int MaxCloseRequests = 50;
 constexpr int MaxDeclinedWaits = 5;
 constexpr int MaxQuits = 20;
 
-RawEvent Event(RawEventKind kind) {
-    RawEvent event;
-    event.kind = kind;
-    return event;
-}
-
 }  // namespace
 
 ScriptRunner::ScriptRunner(std::unique_ptr<std::istream> script, std::ostream& out, std::ostream& err)
@@ -118,7 +112,7 @@ void ScriptRunner::CloseStep(std::vector<RawEvent>& events) {
         lastClosed = front;
         declined = 0;
         ++closeRequests;
-        events.push_back(Event(RawEventKind::CloseRequest));
+        events.push_back(RawEvent{RawEventKind::CloseRequest});
         return;
     }
     if (front && ++declined < MaxDeclinedWaits && closeRequests < MaxCloseRequests) {
@@ -133,7 +127,7 @@ void ScriptRunner::CloseStep(std::vector<RawEvent>& events) {
         err << "script: error: the program does not end" << std::endl;
         std::exit(3);
     }
-    events.push_back(Event(RawEventKind::Quit));
+    events.push_back(RawEvent{RawEventKind::Quit});
 }
 
 }  // namespace device

@@ -41,12 +41,6 @@ int ChooseZoom(int width, int height) {
     return std::clamp(desktopScale, 1, fit);
 }
 
-RawEvent Event(RawEventKind kind) {
-    RawEvent event;
-    event.kind = kind;
-    return event;
-}
-
 class SdlHost : public Host {
 public:
     SdlHost(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture, ScriptedInput script)
@@ -111,21 +105,21 @@ private:
     void Key(RawEventKind kind, const SDL_KeyboardEvent& key, std::vector<RawEvent>& events) {
         const WORD code = VirtualKeyFromSdl(key.keysym.sym);
         if (code == 0) return;
-        RawEvent event = Event(kind);
+        RawEvent event{kind};
         event.key = code;  // what it types comes as text input, so that input methods work
         events.push_back(event);
     }
 
     void Text(const char* utf8, std::vector<RawEvent>& events) {
         for (char16_t unit : DecodeUtf8(std::string_view(utf8, std::strlen(utf8)))) {
-            RawEvent event = Event(RawEventKind::Char);
+            RawEvent event{RawEventKind::Char};
             event.ch = unit;
             events.push_back(event);
         }
     }
 
     void Stylus(RawEventKind kind, int x, int y, std::vector<RawEvent>& events) {
-        RawEvent event = Event(kind);
+        RawEvent event{kind};
         event.x = x;
         event.y = y;
         events.push_back(event);
@@ -153,17 +147,17 @@ private:
                 if (stylusDown) Stylus(RawEventKind::StylusMove, event.motion.x, event.motion.y, events);
                 break;
             case SDL_MOUSEWHEEL: {
-                RawEvent wheel = Event(RawEventKind::Wheel);
+                RawEvent wheel{RawEventKind::Wheel};
                 const int steps = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
                 wheel.wheelDelta = steps * WheelStep;
                 if (wheel.wheelDelta != 0) events.push_back(wheel);
                 break;
             }
             case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_CLOSE) events.push_back(Event(RawEventKind::CloseRequest));
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) events.push_back(RawEvent{RawEventKind::CloseRequest});
                 if (event.window.event == SDL_WINDOWEVENT_EXPOSED) Render();
                 break;
-            case SDL_QUIT: events.push_back(Event(RawEventKind::CloseRequest)); break;
+            case SDL_QUIT: events.push_back(RawEvent{RawEventKind::CloseRequest}); break;
             default: break;
         }
     }
@@ -203,8 +197,9 @@ std::unique_ptr<Host> CreateSdlHost(int zoom, ScriptedInput script, std::string&
         SDL_Quit();
         return nullptr;
     }
+    // Zoomed pixels stay sharp squares; the texture's own mode, since the hint only reaches textures made later.
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
     // Mouse positions then arrive in screen pixels whatever the zoom.
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_RenderSetLogicalSize(renderer, width, height);
     SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
     return std::make_unique<SdlHost>(window, renderer, texture, std::move(script));

@@ -99,6 +99,7 @@ TEST(ScriptParser, SelectTakesAnIdAndTheRestAsText) {
         {"select 1014 11", u"11"},
         {"select 1016 DejaVu Sans Mono", u"DejaVu Sans Mono"},
         {"select 1016 \"quoted item\"", u"quoted item"},
+        {"select 1016  \t\"quoted item\"", u"quoted item"},
         {"select 7 a\\tb", u"a\tb"},
     };
     for (const auto& [line, text] : cases) {
