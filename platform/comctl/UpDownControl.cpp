@@ -9,7 +9,6 @@
 #include "platform/comctl/UpDownRange.h"
 #include "platform/kernel/DeviceOptions.h"
 #include "platform/user/SystemClasses.h"
-#include "platform/user/WindowClass.h"
 
 namespace device {
 
@@ -28,6 +27,8 @@ struct UpDownState {
 };
 
 // Buddies whose procedure we wrapped to take the arrow keys: buddy -> (its own procedure, up-down).
+// An entry outlives its up-down (upDown null, only forwarding) while someone else's procedure,
+// set on the buddy after ours, still calls through ours.
 struct BuddyHook {
     WNDPROC original = nullptr;
     HWND upDown = nullptr;
@@ -100,7 +101,7 @@ LRESULT BuddyProc(HWND buddy, UINT message, WPARAM wParam, LPARAM lParam) {
     auto it = BuddyHooks().find(buddy);
     if (it == BuddyHooks().end()) return DefWindowProcW(buddy, message, wParam, lParam);
     const BuddyHook hook = it->second;
-    if (message == WM_KEYDOWN && (wParam == VK_UP || wParam == VK_DOWN)) {
+    if (hook.upDown && message == WM_KEYDOWN && (wParam == VK_UP || wParam == VK_DOWN)) {
         if (UpDownState* state = StateOf(hook.upDown)) {
             Step(hook.upDown, *state, wParam == VK_UP ? 1 : -1);
             return 0;
@@ -113,9 +114,12 @@ LRESULT BuddyProc(HWND buddy, UINT message, WPARAM wParam, LPARAM lParam) {
 void Unhook(HWND buddy) {
     auto it = BuddyHooks().find(buddy);
     if (it == BuddyHooks().end()) return;
-    if (IsWindow(buddy) && reinterpret_cast<WNDPROC>(GetWindowLongPtrW(buddy, GWL_WNDPROC)) == BuddyProc) {
-        SetWindowLongPtrW(buddy, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(it->second.original));
+    if (IsWindow(buddy) && reinterpret_cast<WNDPROC>(GetWindowLongPtrW(buddy, GWL_WNDPROC)) != BuddyProc) {
+        // Subclassed again after us: that procedure still calls ours, which must go on reaching the original.
+        it->second.upDown = nullptr;
+        return;
     }
+    if (IsWindow(buddy)) SetWindowLongPtrW(buddy, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(it->second.original));
     BuddyHooks().erase(it);
 }
 
@@ -142,7 +146,10 @@ HWND SetBuddy(HWND upDown, UpDownState& state, HWND buddy) {
     if (!state.buddy) return previous;
     const DWORD style = StyleOf(upDown);
     if (style & UDS_ALIGNRIGHT) AlignToBuddy(upDown, state.buddy);
-    if ((style & UDS_ARROWKEYS) && !BuddyHooks().count(state.buddy)) {
+    if (auto known = BuddyHooks().find(state.buddy); known != BuddyHooks().end()) {
+        // Still in the buddy's chain from an earlier up-down: take it over rather than wrap ourselves twice.
+        if ((style & UDS_ARROWKEYS) && !known->second.upDown) known->second.upDown = upDown;
+    } else if (style & UDS_ARROWKEYS) {
         auto original = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(state.buddy, GWL_WNDPROC));
         if (original && original != BuddyProc) {
             BuddyHooks()[state.buddy] = BuddyHook{original, upDown};
@@ -265,12 +272,7 @@ LRESULT UpDownProc(HWND upDown, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 bool RegisterUpDownClass() {
-    if (LookUpWindowClass(UPDOWN_CLASSW, nullptr)) return true;
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = UpDownProc;
-    windowClass.cbWndExtra = ExtraBytes;
-    windowClass.lpszClassName = UPDOWN_CLASSW;
-    return RegisterSystemClass(windowClass) != 0;
+    return EnsureSystemClass(UPDOWN_CLASSW, UpDownProc, ExtraBytes);
 }
 
 }  // namespace device

@@ -7,7 +7,6 @@
 #include "platform/commdlg/FileNameRules.h"
 #include "platform/kernel/DeviceOptions.h"
 #include "platform/user/SystemClasses.h"
-#include "platform/user/WindowClass.h"
 
 namespace device {
 
@@ -113,14 +112,6 @@ LRESULT FileDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     }
 }
 
-bool EnsureClass() {
-    if (LookUpWindowClass(FileDialogClassName, nullptr)) return true;
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = FileDialogProc;
-    windowClass.lpszClassName = FileDialogClassName;
-    return RegisterSystemClass(windowClass) != 0;
-}
-
 HWND Child(HWND parent, LPCWSTR className, LPCWSTR text, DWORD style, int id, int x, int y, int width, int height) {
     return CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, parent,
                            reinterpret_cast<HMENU>(static_cast<std::intptr_t>(id)), nullptr, nullptr);
@@ -129,7 +120,7 @@ HWND Child(HWND parent, LPCWSTR className, LPCWSTR text, DWORD style, int id, in
 }  // namespace
 
 HWND CreateFileDialogWindow(FileDialogState& state, HWND owner) {
-    if (!EnsureClass()) return nullptr;
+    if (!EnsureSystemClass(FileDialogClassName, FileDialogProc)) return nullptr;
     HWND window = CreateWindowExW(0, FileDialogClassName, state.title.c_str(), WS_POPUP, 0, 0,
                                   GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), owner, nullptr, nullptr,
                                   nullptr);

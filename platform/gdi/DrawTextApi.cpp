@@ -8,6 +8,7 @@
 #include "platform/gdi/Raster.h"
 #include "platform/gdi/RealizedFont.h"
 #include "platform/gdi/TextRender.h"
+#include "platform/gdi/TextUnits.h"
 
 using namespace device;
 
@@ -66,16 +67,41 @@ public:
         return lines;
     }
 
-    // Shortens the text with "..." until it fits.
-    void Ellipsize(Line& line, int maxWidth) const {
-        if (Width(line.text) <= maxWidth) return;
-        std::u16string base = line.text;
-        while (!base.empty()) {
-            base.pop_back();
-            if (Width(base + u"...") <= maxWidth) break;
+    // Width of every prefix of text, each as Width would measure it alone, in one pass. A prefix that
+    // ends inside a surrogate pair measures its lone first half, as it would on its own.
+    std::vector<int> PrefixWidths(const std::u16string& text) const {
+        std::vector<int> widths(text.size() + 1, 0);
+        int pen = 0;
+        for (std::size_t i = 0; i < text.size();) {
+            if (text[i] == u'\t' && (format & DT_EXPANDTABS)) {
+                pen = NextTabStop(pen, 0, nullptr, tabWidth);
+                widths[++i] = pen;
+                continue;
+            }
+            std::size_t units = 1;
+            const char32_t c = CodePointAt(text.data(), text.size(), i, units);
+            if (units == 2) widths[i + 1] = pen + font.Advance(text[i]);
+            pen += font.Advance(c);
+            i += units;
+            widths[i] = pen;
         }
-        line.text = base + u"...";
-        if (line.prefixAt >= static_cast<int>(base.size())) line.prefixAt = -1;
+        return widths;
+    }
+
+    // Shortens the text with "..." until it fits: the longest prefix that fits with the dots after it,
+    // found from one measure of the line (widths add up, as advances do).
+    void Ellipsize(Line& line, int maxWidth) const {
+        const std::vector<int> widths = PrefixWidths(line.text);
+        if (widths.back() <= maxWidth) return;
+        const int dots = Width(u"...");
+        std::size_t keep = line.text.size();
+        while (keep > 0) {
+            --keep;
+            if (widths[keep] + dots <= maxWidth) break;
+        }
+        line.text.resize(keep);
+        line.text += u"...";
+        if (line.prefixAt >= static_cast<int>(keep)) line.prefixAt = -1;
     }
 
 private:

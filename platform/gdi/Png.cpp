@@ -2,20 +2,20 @@
 
 #include <png.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
+#include <new>
+#include <string>
 #include <vector>
 
-#include <unistd.h>
+#include "platform/api/kernel.h"
+#include "platform/kernel/HostReplacement.h"
 
 namespace device {
 namespace {
 
 struct PngSink {
-    std::FILE* file = nullptr;
-    bool failed = false;
+    std::string* bytes = nullptr;
     char message[200] = {};
 };
 
@@ -29,10 +29,14 @@ void OnPngWarning(png_structp, png_const_charp) {}
 
 void OnPngWrite(png_structp png, png_bytep data, png_size_t length) {
     auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
-    if (std::fwrite(data, 1, length, sink->file) != length) {
-        sink->failed = true;
-        png_error(png, std::strerror(errno));
+    // No exception may cross libpng's frames, and its error jump must not leave a handler.
+    bool stored = true;
+    try {
+        sink->bytes->append(reinterpret_cast<const char*>(data), length);
+    } catch (const std::bad_alloc&) {
+        stored = false;
     }
+    if (!stored) png_error(png, "out of memory");
 }
 
 void OnPngFlush(png_structp) {}
@@ -61,6 +65,19 @@ bool Encode(PngSink& sink, int width, int height, png_bytep* rows) {
     return true;
 }
 
+// The host's words for the failures a screenshot can meet; the caller reports them with the path.
+std::string Describe(DWORD failure) {
+    switch (failure) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND: return "no such file or directory";
+        case ERROR_ACCESS_DENIED: return "permission denied";
+        case ERROR_DISK_FULL: return "no space left on device";
+        case ERROR_FILENAME_EXCED_RANGE: return "file name too long";
+        case ERROR_WRITE_FAULT: return "input/output error";
+        default: return "error " + std::to_string(failure);
+    }
+}
+
 }  // namespace
 
 bool WritePng(const Framebuffer& image, const std::string& path, std::string& error) {
@@ -81,31 +98,18 @@ bool WritePng(const Framebuffer& image, const std::string& path, std::string& er
             row[3 * x + 2] = static_cast<png_byte>(pixels[x]);
         }
     }
-    const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
+    std::string encoded;
     PngSink sink;
-    sink.file = std::fopen(temporary.c_str(), "wb");
-    if (!sink.file) {
-        error = "cannot create " + temporary + ": " + std::strerror(errno);
+    sink.bytes = &encoded;
+    if (!Encode(sink, image.width, image.height, rows.data())) {
+        error = "cannot write " + path + ": " + sink.message;
         return false;
     }
-    bool ok = Encode(sink, image.width, image.height, rows.data());
-    if (ok && (std::fflush(sink.file) != 0 || ::fsync(::fileno(sink.file)) != 0)) {
-        ok = false;
-        std::snprintf(sink.message, sizeof sink.message, "%s", std::strerror(errno));
+    if (const DWORD failure = ReplaceHostFile(path, encoded); failure != ERROR_SUCCESS) {
+        error = "cannot write " + path + ": " + Describe(failure);
+        return false;
     }
-    if (std::fclose(sink.file) != 0 && ok) {
-        ok = false;
-        std::snprintf(sink.message, sizeof sink.message, "%s", std::strerror(errno));
-    }
-    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        ok = false;
-        std::snprintf(sink.message, sizeof sink.message, "%s", std::strerror(errno));
-    }
-    if (!ok) {
-        std::remove(temporary.c_str());
-        error = "cannot write " + path + ": " + sink.message;
-    }
-    return ok;
+    return true;
 }
 
 }  // namespace device

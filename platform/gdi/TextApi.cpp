@@ -81,14 +81,19 @@ BOOL GetTextExtentExPointW(HDC dc, LPCWSTR text, int count, int maxExtent, int* 
     const DeviceContext* context = FindDeviceContext(dc);
     if (!context || count < 0 || (count > 0 && !text)) return FALSE;
     RealizedFont& font = SelectedFont(*context);
-    std::vector<int> all(static_cast<std::size_t>(count));
-    const int width = MeasureText(font, text, all.size(), all.data());
+    // Measured straight into the caller's extents; scratch only when the fit is wanted without them.
+    std::vector<int> scratch;
+    int* cumulative = extents;
+    if (!cumulative && fit) {
+        scratch.resize(static_cast<std::size_t>(count));
+        cumulative = scratch.data();
+    }
+    const int width = MeasureText(font, text, static_cast<std::size_t>(count), cumulative);
     if (fit) {
         int fitting = 0;
-        while (fitting < count && all[static_cast<std::size_t>(fitting)] <= maxExtent) ++fitting;
+        while (fitting < count && cumulative[fitting] <= maxExtent) ++fitting;
         *fit = fitting;
     }
-    if (extents) std::copy(all.begin(), all.end(), extents);
     if (size) {
         size->cx = width;
         size->cy = font.Metrics().tmHeight;

@@ -18,10 +18,5 @@ LRESULT PreferenceProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
 }  // namespace
 
 BOOL SHInitExtraControls() {
-    WNDCLASSW known{};
-    if (GetClassInfoW(nullptr, WC_SIPPREF, &known)) return TRUE;
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = PreferenceProc;
-    windowClass.lpszClassName = WC_SIPPREF;
-    return device::RegisterSystemClass(windowClass) != 0;
+    return device::EnsureSystemClass(WC_SIPPREF, PreferenceProc);
 }

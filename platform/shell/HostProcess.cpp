@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace device {
 namespace {
@@ -34,6 +35,22 @@ struct PreparedArguments {
 void WaitForChild(pid_t child) {
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+// The end of a child's output is no sign of its end: it may close the output and go on running.
+// False when it was still running at the deadline; it is killed and reaped then.
+bool ReapBefore(pid_t child, std::chrono::steady_clock::time_point deadline, int& status) {
+    for (;;) {
+        const pid_t done = waitpid(child, &status, WNOHANG);
+        // An error other than EINTR means it was reaped already (SIGCHLD ignored): nothing is left to wait for.
+        if (done == child || (done < 0 && errno != EINTR)) return true;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(child, SIGKILL);
+            WaitForChild(child);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
 
@@ -170,9 +187,8 @@ std::optional<std::string> RunForOutput(const std::vector<std::string>& argv, co
     close(outputPipe[0]);
     if (timedOut) kill(child, SIGKILL);
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!started || timedOut || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    const bool ended = ReapBefore(child, deadline, status);
+    if (!started || timedOut || !ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
     return output;
 }
 

@@ -16,8 +16,6 @@ namespace device {
 
 namespace {
 
-constexpr WCHAR ClassName[] = u"QpInputPanel";
-
 struct PanelState {
     bool shown = false;
     HWND window = nullptr;
@@ -116,14 +114,8 @@ LRESULT PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LPCWSTR PanelClass() {
-    WNDCLASSW existing{};
-    if (!GetClassInfoW(nullptr, ClassName, &existing)) {
-        WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = PanelProc;
-        windowClass.lpszClassName = ClassName;
-        RegisterSystemClass(windowClass);
-    }
-    return ClassName;
+    EnsureSystemClass(InputPanelClass, PanelProc);
+    return InputPanelClass;
 }
 
 }  // namespace

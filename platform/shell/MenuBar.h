@@ -59,6 +59,8 @@ void PaintMenuBar(MenuBarState& bar);
 void ShowMenuBarToolTip(MenuBarState& bar, int index);  // -1, or a button without a tip: none
 void HideMenuBarToolTip(MenuBarState& bar);
 RECT ScreenRectOf(const MenuBarState& bar, const RECT& local);
+// The popup the button drops down; null for a button that only sends its command.
+HMENU PopupOf(const MenuBarState& bar, int index);
 
 // Hides tooltips whose button the stylus has left, and bars whose owner is gone.
 void TidyMenuBars();

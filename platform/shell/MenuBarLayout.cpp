@@ -30,4 +30,10 @@ RECT ScreenRectOf(const MenuBarState& bar, const RECT& local) {
     return RECT{topLeft.x, topLeft.y, topLeft.x + (local.right - local.left), topLeft.y + (local.bottom - local.top)};
 }
 
+HMENU PopupOf(const MenuBarState& bar, int index) {
+    const MenuBarButtonState& button = bar.buttons[index];
+    if (!(button.style & ButtonStyleDropDown) || button.popupIndex < 0) return nullptr;
+    return GetSubMenu(bar.menu, button.popupIndex);
+}
+
 }  // namespace device

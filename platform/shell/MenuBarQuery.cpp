@@ -15,26 +15,20 @@ MenuBarState* Frontmost() {
     return nullptr;
 }
 
-RECT ToScreen(HWND window, const RECT& r) {
-    POINT topLeft{r.left, r.top};
-    ClientToScreen(window, &topLeft);
-    return RECT{topLeft.x, topLeft.y, topLeft.x + (r.right - r.left), topLeft.y + (r.bottom - r.top)};
-}
-
 }  // namespace
 
 std::vector<MenuBarButtonInfo> MenuBarButtons() {
     std::vector<MenuBarButtonInfo> out;
     MenuBarState* bar = Frontmost();
     if (!bar) return out;
-    for (const MenuBarButtonState& button : bar->buttons) {
+    for (std::size_t i = 0; i < bar->buttons.size(); ++i) {
+        const MenuBarButtonState& button = bar->buttons[i];
         MenuBarButtonInfo info;
         info.caption = button.caption;
         info.toolTip = button.toolTip;
         info.command = button.command;
-        info.screenRect = ToScreen(bar->window, button.rect);
-        info.dropDown = (button.style & ButtonStyleDropDown) && button.popupIndex >= 0 &&
-                        GetSubMenu(bar->menu, button.popupIndex) != nullptr;
+        info.screenRect = ScreenRectOf(*bar, button.rect);
+        info.dropDown = PopupOf(*bar, static_cast<int>(i)) != nullptr;
         info.enabled = button.Enabled();
         out.push_back(std::move(info));
     }
@@ -54,7 +48,7 @@ std::optional<MenuBarButtonInfo> FindMenuBarButton(const std::u16string& name) {
 
 RECT InputPanelButtonRect() {
     MenuBarState* bar = Frontmost();
-    return bar ? ToScreen(bar->window, bar->inputPanelButton) : RECT{};
+    return bar ? ScreenRectOf(*bar, bar->inputPanelButton) : RECT{};
 }
 
 std::u16string ShownToolTip() {

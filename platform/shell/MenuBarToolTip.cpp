@@ -12,8 +12,6 @@ namespace device {
 
 namespace {
 
-constexpr WCHAR ToolTipClass[] = u"QpToolTip";
-
 void PaintToolTip(HWND window) {
     PAINTSTRUCT paint{};
     HDC dc = BeginPaint(window, &paint);
@@ -51,13 +49,7 @@ void ShowMenuBarToolTip(MenuBarState& bar, int index) {
     if (index == bar.toolTipButton) return;
     HideMenuBarToolTip(bar);
     if (index < 0 || bar.buttons[index].toolTip.empty()) return;
-    WNDCLASSW existing{};
-    if (!GetClassInfoW(nullptr, ToolTipClass, &existing)) {
-        WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = ToolTipProc;
-        windowClass.lpszClassName = ToolTipClass;
-        RegisterSystemClass(windowClass);
-    }
+    EnsureSystemClass(MenuBarToolTipClass, ToolTipProc);
     const std::u16string& text = bar.buttons[index].toolTip;
     SIZE extent{ScaleForDpi(60), ScaleForDpi(13)};
     if (HDC dc = GetDC(nullptr)) {
@@ -70,7 +62,7 @@ void ShowMenuBarToolTip(MenuBarState& bar, int index) {
     const int width = extent.cx + ScaleForDpi(8);
     const int height = extent.cy + ScaleForDpi(6);
     const int x = std::clamp(static_cast<int>(button.left), 0, std::max(0, Options().screenWidth - width));
-    bar.toolTip = CreateShellWindow(ToolTipClass, RECT{x, button.top - height, x + width, button.top}, nullptr);
+    bar.toolTip = CreateShellWindow(MenuBarToolTipClass, RECT{x, button.top - height, x + width, button.top}, nullptr);
     if (bar.toolTip) SetWindowTextW(bar.toolTip, text.c_str());
     bar.toolTipButton = index;
 }

@@ -12,13 +12,12 @@
 #include "platform/shell/ShellWindows.h"
 #include "platform/user/InputRouting.h"
 #include "platform/user/SystemClasses.h"
+#include "platform/user/Window.h"
 #include "platform/user/menus/PopupTracking.h"
 
 namespace device {
 
 namespace {
-
-constexpr WCHAR ClassName[] = u"QpMenuBar";
 
 std::map<HWND, std::unique_ptr<MenuBarState>>& Bars() {
     static std::map<HWND, std::unique_ptr<MenuBarState>> bars;
@@ -31,22 +30,14 @@ std::vector<HWND>& Order() {
     return order;
 }
 
-bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
-
 int ButtonAt(const MenuBarState& bar, POINT p) {
     for (std::size_t i = 0; i < bar.buttons.size(); ++i) {
-        if (Inside(bar.buttons[i].rect, p)) return static_cast<int>(i);
+        if (Contains(bar.buttons[i].rect, p)) return static_cast<int>(i);
     }
     return -1;
 }
 
 POINT PointOf(LPARAM lParam) { return POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))}; }
-
-HMENU PopupOf(const MenuBarState& bar, int index) {
-    const MenuBarButtonState& button = bar.buttons[index];
-    if (!(button.style & ButtonStyleDropDown) || button.popupIndex < 0) return nullptr;
-    return GetSubMenu(bar.menu, button.popupIndex);
-}
 
 void SendCommand(const MenuBarState& bar, UINT command) {
     if (IsWindow(bar.owner)) PostMessageW(bar.owner, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(command), 0), 0);
@@ -77,7 +68,7 @@ LRESULT OnStylus(MenuBarState& bar, UINT message, WPARAM wParam, LPARAM lParam) 
     const int index = ButtonAt(bar, p);
     switch (message) {
         case WM_LBUTTONDOWN:
-            if (Inside(bar.inputPanelButton, p)) {
+            if (Contains(bar.inputPanelButton, p)) {
                 HideMenuBarToolTip(bar);
                 ToggleInputPanel();
                 InvalidateRect(bar.window, nullptr, FALSE);
@@ -177,14 +168,8 @@ MenuBarState* FindMenuBar(HWND window) {
 namespace {
 
 LPCWSTR MenuBarClassName() {
-    WNDCLASSW existing{};
-    if (!GetClassInfoW(nullptr, ClassName, &existing)) {
-        WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = BarProc;
-        windowClass.lpszClassName = ClassName;
-        RegisterSystemClass(windowClass);
-    }
-    return ClassName;
+    EnsureSystemClass(MenuBarClass, BarProc);
+    return MenuBarClass;
 }
 
 }  // namespace
@@ -256,7 +241,7 @@ void TidyMenuBars() {
         if (bar->toolTip && bar->pressed < 0) {
             RECT frame{};
             GetWindowRect(bar->window, &frame);
-            if (!Inside(frame, stylus)) HideMenuBarToolTip(*bar);
+            if (!Contains(frame, stylus)) HideMenuBarToolTip(*bar);
         }
     }
 }

@@ -9,12 +9,12 @@
 #include "platform/shell/ShellMetrics.h"
 #include "platform/shell/ShellWindows.h"
 #include "platform/user/SystemClasses.h"
+#include "platform/user/Window.h"
 
 namespace device {
 
 namespace {
 
-constexpr WCHAR ClassName[] = u"QpNavigationBar";
 constexpr WCHAR DoneCaption[] = u"ok";
 
 struct NavigationState {
@@ -84,7 +84,7 @@ LRESULT BarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             POINT p{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
             const RECT done = LocalDoneRect();
             HWND target = DoneButtonTarget();
-            if (target && p.x >= done.left && p.x < done.right && p.y >= done.top && p.y < done.bottom) {
+            if (target && Contains(done, p)) {
                 PostMessageW(target, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
             }
             return 0;
@@ -100,14 +100,8 @@ LRESULT BarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 HWND CreateNavigationBar() {
     if (HWND existing = NavigationBarWindow()) return existing;
-    WNDCLASSW known{};
-    if (!GetClassInfoW(nullptr, ClassName, &known)) {
-        WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = BarProc;
-        windowClass.lpszClassName = ClassName;
-        RegisterSystemClass(windowClass);
-    }
-    State().window = CreateShellWindow(ClassName, NavigationBarRect(), nullptr);
+    EnsureSystemClass(NavigationBarClass, BarProc);
+    State().window = CreateShellWindow(NavigationBarClass, NavigationBarRect(), nullptr);
     return State().window;
 }
 

@@ -4,15 +4,9 @@
 #include <vector>
 
 #include "platform/api/menus.h"
+#include "platform/user/SystemClasses.h"
 
 namespace device {
-
-namespace {
-
-constexpr const char16_t* ShellClasses[] = {u"QpMenuBar", u"QpNavigationBar", u"QpInputPanel", u"QpPopupMenu",
-                                            u"QpToolTip"};
-
-}  // namespace
 
 bool IsShellWindow(HWND window) {
     WCHAR name[64] = {};

@@ -12,6 +12,15 @@ namespace device {
 
 ATOM RegisterSystemClass(const WNDCLASSW& windowClass) { return AddWindowClass(windowClass, ClassScope::System); }
 
+bool EnsureSystemClass(LPCWSTR name, WNDPROC proc, int windowExtra) {
+    if (LookUpWindowClass(name, nullptr)) return true;
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = proc;
+    windowClass.cbWndExtra = windowExtra;
+    windowClass.lpszClassName = name;
+    return RegisterSystemClass(windowClass) != 0;
+}
+
 void RegisterSystemClasses() {
     RegisterDialogClass();
     RegisterStaticClass();

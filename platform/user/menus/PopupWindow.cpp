@@ -11,8 +11,6 @@ namespace device {
 
 namespace {
 
-constexpr WCHAR ClassName[] = u"QpPopupMenu";
-
 int Border() { return ScaleForDpi(1); }
 int CheckColumn() { return ScaleForDpi(16); }
 int ArrowColumn() { return ScaleForDpi(16); }
@@ -105,15 +103,8 @@ PopupTracker& Tracker() {
 }
 
 LPCWSTR PopupClassName() {
-    // Registered again after a reset of the window system; a second registration is refused harmlessly.
-    WNDCLASSW existing{};
-    if (!GetClassInfoW(nullptr, ClassName, &existing)) {
-        WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = PopupProc;
-        windowClass.lpszClassName = ClassName;
-        RegisterSystemClass(windowClass);
-    }
-    return ClassName;
+    EnsureSystemClass(PopupMenuClass, PopupProc);
+    return PopupMenuClass;
 }
 
 SIZE LayOutPopup(HMENU handle, std::vector<RECT>& itemRects) {

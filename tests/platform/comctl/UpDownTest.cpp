@@ -205,6 +205,49 @@ TEST_F(UpDownTest, LettingGoOfTheBuddyGivesBackItsOwnProcedure) {
     EXPECT_EQ(test::TextOf(field), u"5");
 }
 
+// A field whose own procedure answers a question of its own, and a second subclass set on top later.
+constexpr UINT WM_ASKFIELD = WM_USER + 77;
+constexpr LRESULT FieldAnswer = 42;
+LRESULT OwnFieldProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ASKFIELD) return FieldAnswer;
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+WNDPROC& ProcUnderOuter() {
+    static WNDPROC proc = nullptr;
+    return proc;
+}
+LRESULT OuterProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CallWindowProcW(ProcUnderOuter(), window, message, wParam, lParam);
+}
+
+TEST_F(UpDownTest, ABuddySubclassedAgainAfterUsKeepsItsOwnProcedureWhenLetGo) {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = OwnFieldProc;
+    windowClass.hInstance = device.instance;
+    windowClass.lpszClassName = u"AnsweringField";
+    ASSERT_NE(RegisterClassW(&windowClass), 0);
+    HWND own = CreateWindowExW(0, u"AnsweringField", u"4", WS_CHILD | WS_VISIBLE, 20, 60, 60, 20, parent, nullptr,
+                               device.instance, nullptr);
+    SendMessageW(spin, UDM_SETBUDDY, HandleValue(own), 0);
+    SendMessageW(spin, UDM_SETRANGE, 0, MAKELONG(9, 1));
+    ProcUnderOuter() = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(own, GWL_WNDPROC));
+    SetWindowLongPtrW(own, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(OuterProc));
+
+    SendMessageW(spin, UDM_SETBUDDY, 0, 0);
+    EXPECT_EQ(GetWindowLongPtrW(own, GWL_WNDPROC), reinterpret_cast<LONG_PTR>(OuterProc));
+    EXPECT_EQ(SendMessageW(own, WM_ASKFIELD, 0, 0), FieldAnswer) << "the chain reaches the field's own procedure";
+    SendMessageW(own, WM_KEYDOWN, VK_UP, 0);
+    EXPECT_EQ(test::TextOf(own), u"4") << "a let-go buddy's arrows no longer step";
+
+    // Taken as buddy again, the part of the chain still in place serves the arrows once more.
+    SendMessageW(spin, UDM_SETBUDDY, HandleValue(own), 0);
+    SendMessageW(own, WM_KEYDOWN, VK_UP, 0);
+    EXPECT_EQ(test::TextOf(own), u"5");
+    EXPECT_EQ(SendMessageW(own, WM_ASKFIELD, 0, 0), FieldAnswer);
+    DestroyWindow(own);
+    UnregisterClassW(u"AnsweringField", device.instance);
+}
+
 TEST(CommonControls, InitialisationChecksItsRecord) {
     INITCOMMONCONTROLSEX wrong{4, ICC_UPDOWN_CLASS};
     EXPECT_FALSE(InitCommonControlsEx(&wrong));

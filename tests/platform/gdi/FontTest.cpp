@@ -236,6 +236,13 @@ TEST_F(FontTest, ExtentsAddUpWithoutKerning) {
         EXPECT_EQ(extents[2], m.Width(canvas, u"Hel"));
         EXPECT_EQ(extents[4], whole.cx);
         EXPECT_EQ(whole.cx, size.cx);
+        // Asked for only the fit, or only the extents, the answer is the same.
+        int fitAlone = -1;
+        ASSERT_TRUE(GetTextExtentExPointW(canvas.dc, u"Hello", 5, m.Width(canvas, u"Hel"), &fitAlone, nullptr, nullptr));
+        EXPECT_EQ(fitAlone, 3);
+        int extentsAlone[5] = {};
+        ASSERT_TRUE(GetTextExtentExPointW(canvas.dc, u"Hello", 5, 0, nullptr, extentsAlone, nullptr));
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(extentsAlone[i], extents[i]) << i;
         SelectObject(canvas.dc, old);
     }
     Font mono(Record(-12, 0x31));

@@ -206,6 +206,52 @@ TEST_F(TextDrawTest, WordBreakWrapsAndPrefixUnderlines) {
     EXPECT_GT(canvas.InkBounds().right, plain.right) << "without prefixes the ampersand is drawn";
 }
 
+// The width DrawTextW gives a single line, tabs expanded when the format says so.
+int LineWidth(HDC dc, const std::u16string& text, UINT format) {
+    RECT calc{0, 0, 0, 0};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &calc, format | DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    return calc.right;
+}
+
+bool SameInk(const Canvas& a, const Canvas& b) {
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (a.Pixel(x, y) != b.Pixel(x, y)) return false;
+    return true;
+}
+
+TEST_F(TextDrawTest, EndEllipsisKeepsTheLongestPrefixThatFitsWithTheDots) {
+    struct Case {
+        std::u16string text;
+        UINT format;
+        std::u16string boxOf;  // the box is as wide as this text, less `narrower`
+        int narrower;
+        std::u16string shown;
+    };
+    const Case cases[] = {
+        {u"Hello world", 0, u"Hello world", 0, u"Hello world"},
+        {u"Hello world", 0, u"Hello...", 0, u"Hello..."},
+        {u"Hello world", 0, u"Hello...", 1, u"Hell..."},
+        {u"Hello", 0, u"..", 0, u"..."},
+        {u"a\tbc\tdef", DT_EXPANDTABS, u"a\tbc\t...", 0, u"a\tbc\t..."},
+        {u"a\tbc\tdef", DT_EXPANDTABS, u"a\tbc...", 0, u"a\tbc..."},
+        {u"x\U0001F600yz", 0, u"x\U0001F600...", 0, u"x\U0001F600..."},
+    };
+    for (const Case& c : cases) {
+        TextCanvas drawn(300, 40), expected(300, 40);
+        const RECT box{0, 0, LineWidth(drawn.dc, c.boxOf, c.format) - c.narrower, 40};
+        RECT calc = box;
+        DrawTextW(drawn.dc, c.text.c_str(), -1, &calc, c.format | DT_END_ELLIPSIS | DT_SINGLELINE | DT_NOPREFIX |
+                                                           DT_CALCRECT);
+        EXPECT_EQ(calc.right, LineWidth(drawn.dc, c.shown, c.format)) << c.boxOf.size();
+        RECT area = box;
+        DrawTextW(drawn.dc, c.text.c_str(), -1, &area, c.format | DT_END_ELLIPSIS | DT_SINGLELINE | DT_NOPREFIX);
+        area = box;
+        DrawTextW(expected.dc, c.shown.c_str(), -1, &area, c.format | DT_SINGLELINE | DT_NOPREFIX);
+        EXPECT_TRUE(SameInk(drawn, expected)) << c.boxOf.size() << " " << c.narrower;
+    }
+}
+
 TEST_F(TextDrawTest, NothingToDrawIsNotAFailure) {
     TextCanvas canvas;
     EXPECT_TRUE(ExtTextOutW(canvas.dc, 0, 0, 0, nullptr, u"", 0, nullptr));
