@@ -25,6 +25,7 @@ deps:
 	fi
 
 build:
+	# The benchmarks are compiled here too (not run), so a change that breaks one fails the tests.
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
 	cmake --build build -j $(JOBS)
 
@@ -42,10 +43,10 @@ test: deps
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
-# Benchmarks are measured in an optimised build of their own.
+# Benchmarks are measured in an optimised build of their own, which builds them and what they link.
 bench: deps
-	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
-	cmake --build build-release -j $(JOBS)
+	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DQP_BENCH=ON $(CMAKE_FLAGS) >/dev/null
+	cmake --build build-release -j $(JOBS) --target benchmarks
 	@for b in build-release/bench/bench_*; do echo "== $$b"; $$b; done
 
 clean:

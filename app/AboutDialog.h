@@ -1,12 +1,13 @@
 #pragma once
 
 #include "app/ModalDialog.h"
+#include "res/resource.h"
 
 // Product name, version, copyright and web address; ends on Done.
 class AboutDialog : public ModalDialog {
 public:
-    static constexpr int TemplateId = 103;
-    static constexpr int ProductNameControl = 1019;
+    static constexpr int TemplateId = IDD_ABOUT;
+    static constexpr int ProductNameControl = IDC_ABOUT_NAME;
 
     AboutDialog(int templateId, HINSTANCE instance);
     INT_PTR OnInitDialog(HWND dialogWindow, WPARAM wParam) override;

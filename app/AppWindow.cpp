@@ -3,11 +3,13 @@
 #include <string>
 #include <cstring>
 
+#include "app/ErrorBox.h"
+#include "res/resource.h"
+
 namespace {
 
 constexpr int NameBufferSize = 128;
-constexpr int MessageBufferSize = 256;
-constexpr int QuitCommand = 1001;
+constexpr int QuitCommand = ID_QUIT;
 
 }  // namespace
 
@@ -142,11 +144,7 @@ int AppWindow::RunMessageLoop() {
 
 void AppWindow::DestroyMainWindow() { DestroyWindow(window); }
 
-int AppWindow::ShowErrorBox(HWND owner, UINT stringId) {
-    WCHAR text[MessageBufferSize] = {};
-    LoadStringW(instance, stringId, text, MessageBufferSize);
-    return MessageBoxW(owner, text, GetTitle(), MB_OK | MB_ICONSTOP);
-}
+int AppWindow::ShowErrorBox(HWND owner, UINT stringId) { return ::ShowErrorBox(instance, owner, stringId, GetTitle()); }
 
 LRESULT AppWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     AppWindow* self = CurrentWindow;

@@ -3,15 +3,16 @@
 
 #include "app/AppWindow.h"
 #include "html/EditorWindow.h"
+#include "res/resource.h"
 
 namespace {
 
-constexpr UINT ClassNameString = 3;
-constexpr UINT TitleString = 1;
-constexpr UINT ProgramIcon = 1;
-constexpr UINT AcceleratorTable = 3;
-constexpr UINT MenuBarResource = 102;
-constexpr UINT MenuBarBitmap = 104;
+constexpr UINT ClassNameString = IDS_APP_CLASS;
+constexpr UINT TitleString = IDS_APP_TITLE;
+constexpr UINT ProgramIcon = IDI_QUILTPAGE;
+constexpr UINT AcceleratorTable = IDR_ACCELERATORS;
+constexpr UINT MenuBarResource = IDR_MENU_BAR;
+constexpr UINT MenuBarBitmap = IDB_PREVIEW_BUTTON;
 
 // The window object lives in the device's local heap so that its allocation can fail like any other.
 EditorWindow* NewEditorWindow(HINSTANCE instance, LPCWSTR commandLine) {

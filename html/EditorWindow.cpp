@@ -9,11 +9,12 @@
 #include "html/LinkDialog.h"
 #include "html/MarkupTable.h"
 #include "html/TableDialog.h"
+#include "res/resource.h"
 
 namespace {
 
-constexpr UINT TitleString = 1;
-constexpr UINT PreviewToolTipString = 113;
+constexpr UINT TitleString = IDS_APP_TITLE;
+constexpr UINT PreviewToolTipString = IDS_PREVIEW_TOOLTIP;
 constexpr int PreviewButtonIndex = 4;
 constexpr int ToolTipBufferSize = 64;
 
@@ -21,22 +22,22 @@ constexpr int ToolTipBufferSize = 64;
 
 // Adding a command is one row here.
 const EditorWindow::CommandRow EditorWindow::Commands[] = {
-    {40003, &EditorWindow::RunAbout},       {40006, &EditorWindow::RunFixedMarkup},
-    {40007, &EditorWindow::RunFixedMarkup}, {40008, &EditorWindow::RunFixedMarkup},
-    {40009, &EditorWindow::RunFixedMarkup}, {40010, &EditorWindow::RunFixedMarkup},
-    {40011, &EditorWindow::RunFixedMarkup}, {40012, &EditorWindow::RunFixedMarkup},
-    {40013, &EditorWindow::RunFixedMarkup}, {40014, &EditorWindow::RunFixedMarkup},
-    {40015, &EditorWindow::RunFixedMarkup}, {40016, &EditorWindow::RunFixedMarkup},
-    {40019, &EditorWindow::RunFixedMarkup}, {40021, &EditorWindow::RunFixedMarkup},
-    {40022, &EditorWindow::RunFixedMarkup}, {40023, &EditorWindow::RunFixedMarkup},
-    {40024, &EditorWindow::RunFixedMarkup}, {40025, &EditorWindow::RunFixedMarkup},
-    {40026, &EditorWindow::RunFixedMarkup}, {40027, &EditorWindow::RunFixedMarkup},
-    {40028, &EditorWindow::RunFixedMarkup}, {40030, &EditorWindow::RunTable},
-    {40031, &EditorWindow::RunFixedMarkup}, {40032, &EditorWindow::RunFixedMarkup},
-    {40033, &EditorWindow::RunNew},         {40034, &EditorWindow::RunOpen},
-    {40035, &EditorWindow::RunSaveAs},      {40037, &EditorWindow::RunFont},
-    {40040, &EditorWindow::RunTemplate},    {40041, &EditorWindow::RunLink},
-    {40045, &EditorWindow::RunPreview},     {40046, &EditorWindow::RunSave},
+    {ID_ABOUT, &EditorWindow::RunAbout},                 {ID_HEADING_1, &EditorWindow::RunFixedMarkup},
+    {ID_HEADING_2, &EditorWindow::RunFixedMarkup},       {ID_HEADING_3, &EditorWindow::RunFixedMarkup},
+    {ID_HEADING_4, &EditorWindow::RunFixedMarkup},       {ID_HEADING_5, &EditorWindow::RunFixedMarkup},
+    {ID_HEADING_6, &EditorWindow::RunFixedMarkup},       {ID_BOLD, &EditorWindow::RunFixedMarkup},
+    {ID_ITALIC, &EditorWindow::RunFixedMarkup},          {ID_PARAGRAPH, &EditorWindow::RunFixedMarkup},
+    {ID_LINE_BREAK, &EditorWindow::RunFixedMarkup},      {ID_ANCHOR, &EditorWindow::RunFixedMarkup},
+    {ID_UNDERLINE, &EditorWindow::RunFixedMarkup},       {ID_IMAGE, &EditorWindow::RunFixedMarkup},
+    {ID_HORIZONTAL_RULE, &EditorWindow::RunFixedMarkup}, {ID_NON_BREAKING_SPACE, &EditorWindow::RunFixedMarkup},
+    {ID_COMMENT, &EditorWindow::RunFixedMarkup},         {ID_PREFORMAT, &EditorWindow::RunFixedMarkup},
+    {ID_CODE, &EditorWindow::RunFixedMarkup},            {ID_UNORDERED_LIST, &EditorWindow::RunFixedMarkup},
+    {ID_ORDERED_LIST, &EditorWindow::RunFixedMarkup},    {ID_TABLE, &EditorWindow::RunTable},
+    {ID_SPAN, &EditorWindow::RunFixedMarkup},            {ID_DIVISION, &EditorWindow::RunFixedMarkup},
+    {ID_NEW_FILE, &EditorWindow::RunNew},                {ID_OPEN_FILE, &EditorWindow::RunOpen},
+    {ID_SAVE_AS, &EditorWindow::RunSaveAs},              {ID_SET_FONT, &EditorWindow::RunFont},
+    {ID_HTML_TEMPLATE, &EditorWindow::RunTemplate},      {ID_LINK_STATEMENT, &EditorWindow::RunLink},
+    {ID_PREVIEW, &EditorWindow::RunPreview},             {ID_SAVE, &EditorWindow::RunSave},
 };
 
 EditorWindow::EditorWindow(HINSTANCE instance, LPCWSTR commandLine) : AppWindow(instance, commandLine) {

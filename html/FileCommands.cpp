@@ -7,16 +7,17 @@
 #include "editor/TextFile.h"
 #include "html/EditorWindow.h"
 #include "html/FileChooser.h"
+#include "res/resource.h"
 
 namespace {
 
-constexpr UINT LoadFailedString = 105;
-constexpr UINT SaveFailedString = 106;
-constexpr UINT OpenFilterString = 107;
-constexpr UINT DefaultExtensionString = 108;
-constexpr UINT SaveTitleString = 109;
-constexpr UINT OpenTitleString = 111;
-constexpr UINT SaveAsFilterString = 114;
+constexpr UINT LoadFailedString = IDS_LOAD_FAILED;
+constexpr UINT SaveFailedString = IDS_SAVE_FAILED;
+constexpr UINT OpenFilterString = IDS_OPEN_FILTER;
+constexpr UINT DefaultExtensionString = IDS_DEFAULT_EXTENSION;
+constexpr UINT SaveTitleString = IDS_SAVE_AS_TITLE;
+constexpr UINT OpenTitleString = IDS_OPEN_TITLE;
+constexpr UINT SaveAsFilterString = IDS_SAVE_FILTER;
 constexpr int MessageSize = 256;
 constexpr LPCWSTR DefaultName = u"Default";
 // "\" + "Default" + up to ten digits + ".html" + terminator.

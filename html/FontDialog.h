@@ -3,13 +3,14 @@
 
 #include "app/ModalDialog.h"
 #include "core/EditorFont.h"
+#include "res/resource.h"
 
 class FontDialog : public ModalDialog {
 public:
-    static constexpr int TemplateId = 108;
-    static constexpr int FaceList = 1013;
-    static constexpr int SizeList = 1014;
-    static constexpr int BoldBox = 1015;
+    static constexpr int TemplateId = IDD_FONT;
+    static constexpr int FaceList = IDC_FONT_FACE;
+    static constexpr int SizeList = IDC_FONT_SIZE;
+    static constexpr int BoldBox = IDC_FONT_BOLD;
 
     explicit FontDialog(HINSTANCE instance);
     ~FontDialog() override;

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "platform/api/types.h"
+#include "res/resource.h"
 
 struct MarkupRow {
     WORD id;
@@ -14,7 +15,7 @@ struct MarkupRow {
 std::span<const MarkupRow> FixedMarkup();
 const MarkupRow* FindFixedMarkup(WORD id);
 
-constexpr WORD InsertTemplateCommand = 40040;
-constexpr UINT TemplateString = 112;
+constexpr WORD InsertTemplateCommand = ID_HTML_TEMPLATE;
+constexpr UINT TemplateString = IDS_HTML_TEMPLATE;
 constexpr int TemplateMaxChars = 128;
 inline constexpr WCHAR TemplateClosing[] = u"\r\n</body>\r\n</html>\r\n";

@@ -1,11 +1,12 @@
 #include "html/TableDialog.h"
 
+#include "app/ErrorBox.h"
+
 namespace {
 
 constexpr int FormatBufferSize = 32;
-constexpr UINT TitleString = 1;
+constexpr UINT TitleString = IDS_APP_TITLE;
 constexpr int TitleBufferSize = 128;
-constexpr int MessageBufferSize = 256;
 
 struct FieldSetup {
     int field;
@@ -22,12 +23,8 @@ constexpr FieldSetup Fields[] = {
     {TableDialog::SpacingField, 1, TableDialog::SpacingSpin, 20},
 };
 
-// Appends text; false when the string could not grow (it is then left empty).
-bool AppendWhole(WideString& string, LPCWSTR text) {
-    const int before = string.Length();
-    string.Append(text);
-    return string.Buffer() && string.Length() == before + lstrlenW(text);
-}
+// Appends text; false when the string could not grow (Append then leaves it without a buffer).
+bool AppendWhole(WideString& string, LPCWSTR text) { return string.Append(text).Buffer() != nullptr; }
 
 bool AppendNumber(WideString& markup, LPCWSTR format, UINT value) {
     WCHAR text[FormatBufferSize] = {};
@@ -56,15 +53,16 @@ void TableDialog::BuildMarkup(WideString& markup, UINT border, UINT padding, UIN
                  AppendNumber(markup, u" cellspacing=%d", spacing) && AppendWhole(markup, u">\r\n");
     const int rowCount = static_cast<int>(rows);
     const int columnCount = static_cast<int>(columns);
-    // Each row is built on its own and appended whole: the string's small spare room would make
-    // cell-by-cell appends to the whole table cost the square of its length.
+    // Every row is the same: it is built once and appended whole, since the string's small spare room
+    // would make cell-by-cell appends to the whole table cost the square of its length.
     WideString row;
-    for (int r = 0; whole && r < rowCount; ++r) {
+    if (whole && rowCount > 0) {
         row.Assign(u"<tr>\r\n");
         whole = row.Buffer() != nullptr;
         for (int c = 0; whole && c < columnCount; ++c) whole = AppendWhole(row, u"<td></td>\r\n");
-        whole = whole && AppendWhole(row, u"</tr>\r\n") && AppendWhole(markup, row.Buffer());
+        whole = whole && AppendWhole(row, u"</tr>\r\n");
     }
+    for (int r = 0; whole && r < rowCount; ++r) whole = AppendWhole(markup, row.Buffer());
     whole = whole && AppendWhole(markup, u"</table>\r\n");
     // A table that ran out of memory half-way is never handed out: no markup is inserted.
     if (!whole) markup.Release();
@@ -78,12 +76,10 @@ INT_PTR TableDialog::OnCommand(HWND dialogWindow, int id, LPARAM control, int co
         const UINT rows = ReadField(dialogWindow, RowsField);
         const UINT columns = ReadField(dialogWindow, ColumnsField);
         if (static_cast<int>(rows) > MaxRows || static_cast<int>(columns) > MaxColumns) {
-            // Like every failure the program reports: the stop icon and the program's title.
-            WCHAR text[MessageBufferSize] = {};
+            // Reported like every other failure of the program, under its title.
             WCHAR title[TitleBufferSize] = {};
-            LoadStringW(instance, TooLargeString, text, MessageBufferSize);
             LoadStringW(instance, TitleString, title, TitleBufferSize);
-            MessageBoxW(dialogWindow, text, title, MB_OK | MB_ICONSTOP);
+            ShowErrorBox(instance, dialogWindow, TooLargeString, title);
             return 1;
         }
         BuildMarkup(markup, border, padding, spacing, rows, columns);

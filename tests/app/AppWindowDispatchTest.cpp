@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "app/AppWindow.h"
+#include "res/resource.h"
 #include "support/ProgramDevice.h"
 
 namespace {
 
-constexpr UINT ClassNameString = 3;
-constexpr UINT TitleString = 1;
+constexpr UINT ClassNameString = IDS_APP_CLASS;
+constexpr UINT TitleString = IDS_APP_TITLE;
 constexpr LRESULT NotifyResult = 42;
 
 class SpyWindow : public AppWindow {
@@ -45,7 +46,7 @@ public:
         calls.push_back("OnCommand " + std::to_string(id) + " " + std::to_string(code));
         return id == QuitCommandId ? AppWindow::OnCommand(w, id, control, code) : commandResult;
     }
-    static constexpr int QuitCommandId = 1001;
+    static constexpr int QuitCommandId = ID_QUIT;
 };
 
 class AppWindowDispatchTest : public ::testing::Test {
@@ -114,7 +115,7 @@ TEST_F(AppWindowDispatchTest, StartUpRunsTheHooksInItsOrder) {
     fresh.recordEveryMessage = false;
     RECT before{};
     GetWindowRect(fresh.Window(), &before);
-    ASSERT_TRUE(fresh.AttachMenuBar(102, 104, 1));
+    ASSERT_TRUE(fresh.AttachMenuBar(IDR_MENU_BAR, IDB_PREVIEW_BUTTON, 1));
     EXPECT_EQ(fresh.calls, (std::vector<std::string>{"OnMenuBarCreated bar"}));
     RECT after{};
     GetWindowRect(fresh.Window(), &after);
@@ -129,8 +130,8 @@ TEST_F(AppWindowDispatchTest, StartUpRunsTheHooksInItsOrder) {
 TEST_F(AppWindowDispatchTest, AnUnhandledCommandGoesToTheDefaultProcedure) {
     spy.commandResult = 0;
     spy.calls.clear();
-    EXPECT_EQ(SendMessageW(spy.Window(), WM_COMMAND, MAKEWPARAM(40999, 0), 0),
-              DefWindowProcW(spy.Window(), WM_COMMAND, MAKEWPARAM(40999, 0), 0));
+    EXPECT_EQ(SendMessageW(spy.Window(), WM_COMMAND, MAKEWPARAM(40999, 0), 0), 0)
+        << "the default procedure gives a command no result";
     EXPECT_EQ(spy.calls, (std::vector<std::string>{"OnCommand 40999 0"}));
     EXPECT_TRUE(IsWindow(spy.Window()));
 }
@@ -159,7 +160,7 @@ TEST_F(AppWindowDispatchTest, TheLoopReturnsTheQuitCode) {
 }
 
 TEST_F(AppWindowDispatchTest, ErrorBoxesCarryTheTitleAndTheString) {
-    spy.ShowErrorBox(spy.Window(), 105);
+    spy.ShowErrorBox(spy.Window(), IDS_LOAD_FAILED);
     ASSERT_EQ(device.boxes.size(), 1u);
     EXPECT_EQ(device.boxes[0].caption, u"Debug");
     EXPECT_TRUE(device.boxes[0].Shows(u"Unable to load the file."));

@@ -7,11 +7,12 @@
 
 #include "app/AboutDialog.h"
 #include "app/ModalDialog.h"
+#include "res/resource.h"
 #include "support/ProgramDevice.h"
 
 namespace {
 
-constexpr int AboutTemplate = 103;
+constexpr int AboutTemplate = IDD_ABOUT;
 constexpr INT_PTR NotifyResult = 9;
 constexpr INT_PTR InitResult = 5;
 
@@ -224,7 +225,7 @@ TEST_F(ModalDialogTest, FullScreenDialogsCoverTheScreen) {
 
 TEST_F(ModalDialogTest, AboutBoxShowsTheTemplatesNameAndEndsOnDone) {
     AboutDialog about(AboutDialog::TemplateId, device.instance);
-    std::u16string name, version;
+    std::u16string name;
     device.Then([&](HWND box) {
         name = test::TextOf(GetDlgItem(box, AboutDialog::ProductNameControl));
         PostMessageW(box, WM_COMMAND, IDOK, 0);

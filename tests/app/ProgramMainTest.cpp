@@ -12,11 +12,12 @@
 #include "platform/kernel/DeviceOptions.h"
 #include "platform/shell/InputPanel.h"
 #include "platform/shell/MenuBarQuery.h"
+#include "res/resource.h"
 #include "support/ProgramDevice.h"
 
 namespace {
 
-constexpr int QuitCommand = 1001;
+constexpr int QuitCommand = ID_QUIT;
 constexpr int TextControlId = 101;
 
 struct Layout {
@@ -103,7 +104,7 @@ TEST_P(ProgramMainTest, TheWindowFitsBetweenTheBarsAndFollowsTheInputPanel) {
     }
     // Four drop-down buttons without tooltips, and the picture button with its own.
     ASSERT_EQ(buttons.size(), 5u);
-    const UINT commands[] = {40004, 40017, 40038, 40001, 40045};
+    const UINT commands[] = {ID_MENU_INSERT, ID_MENU_FORMAT, ID_MENU_DOC, ID_MENU_TOOLS, ID_PREVIEW};
     for (size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(buttons[i].command, commands[i]);
         EXPECT_EQ(buttons[i].dropDown, i < 4);

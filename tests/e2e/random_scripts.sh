@@ -27,14 +27,21 @@ random_script() {
     done
 }
 
+# The seed is fixed, so the same scripts run every time; 16 of them run to their end today. Far
+# fewer would mean script lines stopped finding what they name: a menu, a dialog or a control gone.
 RANDOM=2026
-for seed in $(seq 1 60); do
+SCRIPTS=60
+FINISHED_FLOOR=5
+finished=0
+for seed in $(seq 1 "$SCRIPTS"); do
     random_script > "$E2E_HOME/random.txt"
     ALLOW_SCRIPT_ERROR=1 run_script < "$E2E_HOME/random.txt"
     case "$CODE" in
-        0 | 3) ;;
+        0) finished=$((finished + 1)) ;;
+        3) ;;
         *) fail "script $seed ended with code $CODE:
 $(cat "$E2E_HOME/random.txt")" ;;
     esac
 done
+[ "$finished" -ge "$FINISHED_FLOOR" ] || fail "only $finished of $SCRIPTS scripts ran to their end"
 echo "random scripts: ok"

@@ -6,6 +6,7 @@
 
 #include "html/EditorWindowFixture.h"
 #include "html/MarkupTable.h"
+#include "res/resource.h"
 
 namespace {
 
@@ -56,15 +57,16 @@ TEST_F(CommandTableTest, IdsWithoutARowGoToTheDefaultProcedure) {
     for (int id : {40004, 40017, 40038, 40001, 1, 2, 40002, 40999}) {
         SCOPED_TRACE(id);
         EXPECT_EQ(editor->OnCommand(editor->Window(), id, nullptr, 0), 0);
-        EXPECT_EQ(SendMessageW(editor->Window(), WM_COMMAND, MAKEWPARAM(id, 0), 0),
-                  DefWindowProcW(editor->Window(), WM_COMMAND, MAKEWPARAM(id, 0), 0));
+        EXPECT_EQ(SendMessageW(editor->Window(), WM_COMMAND, MAKEWPARAM(id, 0), 0), 0)
+            << "the default procedure gives a command no result";
     }
+    EXPECT_EQ(Text(), u"") << "an id without a row inserts nothing";
     EXPECT_TRUE(IsWindow(editor->Window()));
     EXPECT_TRUE(device.boxes.empty());
 }
 
 TEST_F(CommandTableTest, TheMenuBarsPictureButtonGetsTheOnlyTooltip) {
-    ASSERT_TRUE(editor->AttachMenuBar(102, 104, 1));
+    ASSERT_TRUE(editor->AttachMenuBar(IDR_MENU_BAR, IDB_PREVIEW_BUTTON, 1));
     LPWSTR const* tips = editor->ToolTips();
     for (int i = 0; i < EditorWindow::ToolTipCount; ++i) {
         if (i == 4) {

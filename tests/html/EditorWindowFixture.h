@@ -7,13 +7,14 @@
 #include <string>
 
 #include "html/EditorWindow.h"
+#include "res/resource.h"
 #include "support/ProgramDevice.h"
 
 namespace test {
 
-constexpr UINT ClassNameString = 3;
-constexpr UINT TitleString = 1;
-constexpr UINT ProgramIcon = 1;
+constexpr UINT ClassNameString = IDS_APP_CLASS;
+constexpr UINT TitleString = IDS_APP_TITLE;
+constexpr UINT ProgramIcon = IDI_QUILTPAGE;
 
 class EditorWindowTest : public ::testing::Test {
 protected:

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "res/resource.h"
 #include "support/ProgramDevice.h"
 
 namespace {
@@ -36,7 +37,7 @@ struct FilterCase {
 TEST(FileChooserFilter, BarsBecomePairsEndingInAnEmptyString) {
     test::ProgramDevice device;
     const FilterCase cases[] = {
-        {107,
+        {IDS_OPEN_FILTER,
          {{u"HTML Files", u"*.html;*.htm"},
           {u"Script Files", u"*.asp;*.aspx;*.js;*.vbs"},
           {u"Text Files (*.txt)", u"*.txt"},
@@ -44,7 +45,7 @@ TEST(FileChooserFilter, BarsBecomePairsEndingInAnEmptyString) {
           {u"C++ Sources (*.cpp)", u"*.cpp"},
           {u"Headers (*.h)", u"*.h"},
           {u"All Files", u"*.*"}}},
-        {114,
+        {IDS_SAVE_FILTER,
          {{u"HTML Files (*.html)", u"*.html"},
           {u"HTML Files (*.htm)", u"*.htm"},
           {u"ASP Files", u"*.asp"},
@@ -59,7 +60,7 @@ TEST(FileChooserFilter, BarsBecomePairsEndingInAnEmptyString) {
     };
     for (const FilterCase& c : cases) {
         FileChooser chooser;
-        chooser.LoadFilter(device.instance, c.filterId, 108);
+        chooser.LoadFilter(device.instance, c.filterId, IDS_DEFAULT_EXTENSION);
         EXPECT_EQ(ReadPairs(chooser.Filter(), FileChooser::FilterSize), c.pairs) << c.filterId;
         // The list ends in an empty string: two zeros in a row after the last pattern.
         size_t length = 0;
@@ -84,13 +85,13 @@ protected:
 
 TEST_F(FileChooserTest, TheRecordCarriesTheBuffersTitleAndFlags) {
     const RecordCase cases[] = {
-        {true, 111, u"Open", 0x1804},
-        {false, 109, u"Save As", 0x0806},
+        {true, IDS_OPEN_TITLE, u"Open", 0x1804},
+        {false, IDS_SAVE_AS_TITLE, u"Save As", 0x0806},
     };
     for (const RecordCase& c : cases) {
         SCOPED_TRACE(c.open ? "open" : "save");
         FileChooser chooser;
-        chooser.LoadFilter(device.instance, 107, 108);
+        chooser.LoadFilter(device.instance, IDS_OPEN_FILTER, IDS_DEFAULT_EXTENSION);
         chooser.LoadTitle(device.instance, c.titleId);
         OPENFILENAMEW seen{};
         std::u16string caption;
@@ -132,18 +133,18 @@ TEST_F(FileChooserTest, TheChosenPathAndFilterComeBack) {
     const std::u16string existing = test::DevicePath(home.Documents() / "page.html");
 
     FileChooser opener;
-    opener.LoadFilter(device.instance, 107, 108);
-    opener.LoadTitle(device.instance, 111);
+    opener.LoadFilter(device.instance, IDS_OPEN_FILTER, IDS_DEFAULT_EXTENSION);
+    opener.LoadTitle(device.instance, IDS_OPEN_TITLE);
     device.ThenChoose(existing);
     ASSERT_TRUE(opener.RunOpen(device.parent));
     EXPECT_EQ(std::u16string(opener.File()), existing);
-    EXPECT_EQ(opener.FilterIndex(), opener.Record().nFilterIndex);
+    EXPECT_EQ(opener.FilterIndex(), 1u) << "with no earlier choice the dialog used the first filter";
     EXPECT_GE(opener.FilterIndex(), 1u) << "the dialog reports the filter it used";
 
     // The save dialog gives a name without extension the default one.
     FileChooser saver;
-    saver.LoadFilter(device.instance, 114, 108);
-    saver.LoadTitle(device.instance, 109);
+    saver.LoadFilter(device.instance, IDS_SAVE_FILTER, IDS_DEFAULT_EXTENSION);
+    saver.LoadTitle(device.instance, IDS_SAVE_AS_TITLE);
     device.ThenChoose(test::DevicePath(home.Documents() / "fresh"));
     ASSERT_TRUE(saver.RunSave(device.parent));
     EXPECT_EQ(std::u16string(saver.File()), test::DevicePath(home.Documents() / "fresh.html"));

@@ -14,13 +14,14 @@
 
 #include "html/EditorWindowFixture.h"
 #include "platform/shell/LaunchRecord.h"
+#include "res/resource.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using test::EditorWindowTest;
 
-constexpr int NewFile = 40033, OpenFile = 40034, SaveAs = 40035, Preview = 40045, Save = 40046;
+constexpr int NewFile = ID_NEW_FILE, OpenFile = ID_OPEN_FILE, SaveAs = ID_SAVE_AS, Preview = ID_PREVIEW, Save = ID_SAVE;
 const std::u16string LoadFailed = u"Unable to load the file.";
 
 // Every file of the documents folder with its bytes.

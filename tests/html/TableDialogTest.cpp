@@ -7,18 +7,11 @@
 
 #include "html/TableDialog.h"
 #include "support/ProgramDevice.h"
+#include "support/TableSkeleton.h"
 
 namespace {
 
-std::u16string Table(const std::u16string& attributes, int rows, int columns) {
-    std::u16string text = u"<table " + attributes + u">\r\n";
-    for (int r = 0; r < rows; ++r) {
-        text += u"<tr>\r\n";
-        for (int c = 0; c < columns; ++c) text += u"<td></td>\r\n";
-        text += u"</tr>\r\n";
-    }
-    return text + u"</table>\r\n";
-}
+using test::TableSkeleton;
 
 std::u16string MarkupOf(const TableDialog& dialog) {
     return dialog.markup.Buffer() ? std::u16string(dialog.markup.Buffer(), static_cast<size_t>(dialog.markup.Length()))
@@ -102,7 +95,7 @@ TEST_F(TableDialogTest, OpensWithTheInitialValuesAndSpinRanges) {
         EXPECT_EQ(LOWORD(ranges[i]), fields[i].upper) << fields[i].spin;
         EXPECT_EQ(HIWORD(ranges[i]), fields[i].lower) << fields[i].spin;
     }
-    EXPECT_EQ(MarkupOf(dialog), Table(u"border=2 cellpadding=1 cellspacing=1", 1, 1));
+    EXPECT_EQ(MarkupOf(dialog), TableSkeleton(u"border=2 cellpadding=1 cellspacing=1", 1, 1));
     EXPECT_EQ(dialog.markup.Length(), 80);
 }
 
@@ -115,21 +108,22 @@ struct TypedCase {
 TEST_F(TableDialogTest, TypedValuesGiveTheirMarkup) {
     const std::u16string initial = u"border=2 cellpadding=1 cellspacing=1";
     const TypedCase cases[] = {
-        {"no rows", {{TableDialog::RowsField, u"0"}}, Table(initial, 0, 1)},
-        {"emptied rows", {{TableDialog::RowsField, u""}}, Table(initial, 0, 1)},
-        {"no columns", {{TableDialog::RowsField, u"3"}, {TableDialog::ColumnsField, u"0"}}, Table(initial, 3, 0)},
+        {"no rows", {{TableDialog::RowsField, u"0"}}, TableSkeleton(initial, 0, 1)},
+        {"emptied rows", {{TableDialog::RowsField, u""}}, TableSkeleton(initial, 0, 1)},
+        {"no columns", {{TableDialog::RowsField, u"3"}, {TableDialog::ColumnsField, u"0"}},
+         TableSkeleton(initial, 3, 0)},
         {"emptied attributes",
          {{TableDialog::BorderField, u""}, {TableDialog::PaddingField, u"x"}, {TableDialog::SpacingField, u""}},
-         Table(u"border=0 cellpadding=0 cellspacing=0", 1, 1)},
+         TableSkeleton(u"border=0 cellpadding=0 cellspacing=0", 1, 1)},
         {"beyond the spin ranges", {{TableDialog::RowsField, u"60"}, {TableDialog::BorderField, u"99"}},
-         Table(u"border=99 cellpadding=1 cellspacing=1", 60, 1)},
+         TableSkeleton(u"border=99 cellpadding=1 cellspacing=1", 60, 1)},
         // Read unsigned, printed signed; as counts such values give nothing.
         {"signed printing", {{TableDialog::BorderField, u"2147483648"}, {TableDialog::SpacingField, u"4294967295"}},
-         Table(u"border=-2147483648 cellpadding=1 cellspacing=-1", 1, 1)},
+         TableSkeleton(u"border=-2147483648 cellpadding=1 cellspacing=-1", 1, 1)},
         {"huge counts", {{TableDialog::RowsField, u"4294967295"}, {TableDialog::ColumnsField, u"2147483648"}},
-         Table(initial, 0, 0)},
+         TableSkeleton(initial, 0, 0)},
         {"huge columns", {{TableDialog::RowsField, u"2"}, {TableDialog::ColumnsField, u"3000000000"}},
-         Table(initial, 2, 0)},
+         TableSkeleton(initial, 2, 0)},
     };
     for (const TypedCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,10 +170,10 @@ TEST_F(TableDialogTest, CountsBeyondTheBoundAreRefusedAndTheDialogStaysOpen) {
             HICON stop = LoadIconW(nullptr, IDI_HAND);
             EXPECT_TRUE(!icon.empty() && icon == PixelsOf(stop)) << "the box does not show the stop icon";
             DestroyIcon(stop);
-            EXPECT_EQ(MarkupOf(dialog), Table(u"border=2 cellpadding=1 cellspacing=1", 2, 2));
+            EXPECT_EQ(MarkupOf(dialog), TableSkeleton(u"border=2 cellpadding=1 cellspacing=1", 2, 2));
         } else {
             EXPECT_EQ(device.boxes.size(), 1u);
-            EXPECT_EQ(MarkupOf(dialog), Table(u"border=2 cellpadding=1 cellspacing=1", 500, 100));
+            EXPECT_EQ(MarkupOf(dialog), TableSkeleton(u"border=2 cellpadding=1 cellspacing=1", 500, 100));
         }
     }
     EXPECT_FALSE(device.runaway);

@@ -4,18 +4,11 @@
 
 #include "html/TableDialog.h"
 #include "platform/kernel/FaultInjection.h"
+#include "support/TableSkeleton.h"
 
 namespace {
 
-std::u16string Rows(int rows, int columns) {
-    std::u16string text;
-    for (int r = 0; r < rows; ++r) {
-        text += u"<tr>\r\n";
-        for (int c = 0; c < columns; ++c) text += u"<td></td>\r\n";
-        text += u"</tr>\r\n";
-    }
-    return text;
-}
+using test::TableSkeleton;
 
 struct TableCase {
     UINT border, padding, spacing, rows, columns;
@@ -28,8 +21,8 @@ TEST(TableMarkup, BuildsTheSkeletonForEachFieldCombination) {
         {2, 1, 1, 1, 1, head + u"<tr>\r\n<td></td>\r\n</tr>\r\n</table>\r\n"},
         {2, 1, 1, 0, 5, head + u"</table>\r\n"},
         {2, 1, 1, 3, 0, head + u"<tr>\r\n</tr>\r\n<tr>\r\n</tr>\r\n<tr>\r\n</tr>\r\n</table>\r\n"},
-        {0, 0, 0, 1, 1, u"<table border=0 cellpadding=0 cellspacing=0>\r\n" + Rows(1, 1) + u"</table>\r\n"},
-        {99, 1, 1, 60, 2, u"<table border=99 cellpadding=1 cellspacing=1>\r\n" + Rows(60, 2) + u"</table>\r\n"},
+        {0, 0, 0, 1, 1, TableSkeleton(u"border=0 cellpadding=0 cellspacing=0", 1, 1)},
+        {99, 1, 1, 60, 2, TableSkeleton(u"border=99 cellpadding=1 cellspacing=1", 60, 2)},
         // Values read unsigned print as signed numbers, and as counts give nothing.
         {0x80000000u, 1, 1, 0x80000000u, 1, u"<table border=-2147483648 cellpadding=1 cellspacing=1>\r\n</table>\r\n"},
         {2, 1, 1, 2, 0xFFFFFFFFu, head + u"<tr>\r\n</tr>\r\n<tr>\r\n</tr>\r\n</table>\r\n"},
@@ -54,7 +47,7 @@ TEST(TableMarkup, LargestSpinTableIsExact) {
     TableDialog::BuildMarkup(markup, 20, 20, 20, 50, 20);
     EXPECT_EQ(markup.Length(), 11709);
     EXPECT_EQ(std::u16string(markup.Buffer(), 11709),
-              u"<table border=20 cellpadding=20 cellspacing=20>\r\n" + Rows(50, 20) + u"</table>\r\n");
+              TableSkeleton(u"border=20 cellpadding=20 cellspacing=20", 50, 20));
 }
 
 TEST(TableMarkup, HeapExhaustionLeavesNoMarkup) {
@@ -68,7 +61,7 @@ TEST(TableMarkup, HeapExhaustionLeavesNoMarkup) {
 
 // Running out of memory part-way must never hand out a table with rows or cells missing.
 TEST(TableMarkup, AnAllocationFailingPartWayLeavesNoMarkup) {
-    const std::u16string whole = u"<table border=2 cellpadding=1 cellspacing=1>\r\n" + Rows(3, 3) + u"</table>\r\n";
+    const std::u16string whole = TableSkeleton(u"border=2 cellpadding=1 cellspacing=1", 3, 3);
     const std::size_t before = device::AllocationCalls();
     {
         WideString markup;
