@@ -5,9 +5,13 @@
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
+#include <utility>
+
+#include "platform/user/edit/TextAllocation.h"
 
 namespace device {
 
@@ -20,18 +24,23 @@ public:
     GapBuffer() = default;
     GapBuffer(const GapBuffer&) = delete;
     GapBuffer& operator=(const GapBuffer&) = delete;
+    GapBuffer(GapBuffer&& other) noexcept { Take(other); }
+    GapBuffer& operator=(GapBuffer&& other) noexcept {
+        if (this != &other) {
+            std::free(body);
+            Take(other);
+        }
+        return *this;
+    }
     ~GapBuffer() { std::free(body); }
 
     std::size_t Length() const { return capacity - gapLength; }
     std::size_t Capacity() const { return capacity; }
+    std::size_t Room() const { return gapLength; }
 
     T At(std::size_t pos) const {
         assert(pos < Length());
         return pos < gapStart ? body[pos] : body[pos + gapLength];
-    }
-    void Set(std::size_t pos, T value) {
-        assert(pos < Length());
-        (pos < gapStart ? body[pos] : body[pos + gapLength]) = value;
     }
 
     // False (and nothing changed) when memory runs out.
@@ -46,6 +55,15 @@ public:
         return true;
     }
     bool InsertValue(std::size_t pos, T value) { return Insert(pos, &value, 1); }
+
+    // Appends [pos, pos + count) of other; the room must be there already.
+    void AppendFrom(const GapBuffer& other, std::size_t pos, std::size_t count) {
+        assert(count <= gapLength && pos + count <= other.Length());
+        MoveGapTo(Length());
+        other.Copy(pos, count, body + gapStart);
+        gapStart += count;
+        gapLength -= count;
+    }
 
     void Delete(std::size_t pos, std::size_t count) {
         assert(pos + count <= Length());
@@ -66,20 +84,15 @@ public:
         if (count > before) std::memcpy(out + before, body + pos + before + gapLength, (count - before) * sizeof(T));
     }
 
-    // The elements [pos, pos + count) where they already lie as one run in memory; null when the gap
-    // splits them.
-    const T* RunAt(std::size_t pos, std::size_t count) const {
-        assert(pos + count <= Length());
-        if (pos + count <= gapStart) return body + pos;
-        if (pos >= gapStart) return body + pos + gapLength;
-        return nullptr;
-    }
-
-    // The elements [pos, pos + count) as one run in memory (moves the gap out of the way).
-    const T* RangePointer(std::size_t pos, std::size_t count) {
-        assert(pos + count <= Length());
-        if (pos < gapStart && pos + count > gapStart) MoveGapTo(pos);
-        return pos < gapStart ? body + pos : body + pos + gapLength;
+    // The elements from pos up to the gap or the end, as one run in memory; count receives how many.
+    const T* RunFrom(std::size_t pos, std::size_t& count) const {
+        assert(pos <= Length());
+        if (pos < gapStart) {
+            count = gapStart - pos;
+            return body + pos;
+        }
+        count = Length() - pos;
+        return body ? body + pos + gapLength : nullptr;
     }
 
     // Adds delta to every element in [first, last); the lazy step of the line index needs this.
@@ -90,16 +103,18 @@ public:
         for (T* p = body + i + gapLength; i < last; ++i, ++p) *p += delta;
     }
 
-    // Makes room for count more elements without touching the contents' order.
-    bool Reserve(std::size_t count) {
+    // Makes room for count more elements without touching the contents' order, growing to no more
+    // than most elements unless count itself needs more.
+    bool Reserve(std::size_t count, std::size_t most = SIZE_MAX) {
         if (count <= gapLength) return true;
         // Growth by half keeps appending linear while bounding slack to half the contents.
         const std::size_t length = Length();
-        std::size_t wanted = length + count;
-        wanted = std::max(wanted, length + length / 2);
-        wanted = std::max<std::size_t>(wanted, 16);
+        if (count > SIZE_MAX / sizeof(T) - length) return false;
+        const std::size_t needed = length + count;
+        std::size_t wanted = std::max<std::size_t>(std::max(needed, length + length / 2), 16);
+        wanted = std::max(needed, std::min(wanted, most));
         if (wanted > SIZE_MAX / sizeof(T)) return false;
-        T* grown = static_cast<T*>(std::realloc(body, wanted * sizeof(T)));
+        T* grown = static_cast<T*>(ReallocateText(body, wanted * sizeof(T)));
         if (!grown) return false;
         body = grown;
         const std::size_t tail = capacity - gapStart - gapLength;
@@ -134,6 +149,13 @@ public:
     }
 
 private:
+    void Take(GapBuffer& other) {
+        body = std::exchange(other.body, nullptr);
+        capacity = std::exchange(other.capacity, 0);
+        gapStart = std::exchange(other.gapStart, 0);
+        gapLength = std::exchange(other.gapLength, 0);
+    }
+
     void MoveGapTo(std::size_t pos) {
         if (pos == gapStart) return;
         if (pos < gapStart) {
