@@ -86,29 +86,44 @@ void ShowConversionError() {
     MessageBoxW(nullptr, text, u"Fernleaf", MB_OK | MB_ICONSTOP);
 }
 
-class LocalBuffer {
+// A heap block kept from line to line and grown only for a longer one.
+class LineBuffer {
 public:
-    explicit LocalBuffer(size_t bytes) : memory(LocalAlloc(LPTR, bytes)) {}
-    ~LocalBuffer() {
+    LineBuffer() = default;
+    ~LineBuffer() {
         if (memory) LocalFree(memory);
     }
-    LocalBuffer(const LocalBuffer&) = delete;
-    LocalBuffer& operator=(const LocalBuffer&) = delete;
+    LineBuffer(const LineBuffer&) = delete;
+    LineBuffer& operator=(const LineBuffer&) = delete;
+    // Room for at least bytes; false (the block as it was) when memory runs out.
+    bool Reserve(size_t bytes) {
+        if (bytes <= size) return true;
+        const size_t wanted = bytes < size * 2 ? size * 2 : bytes;
+        HLOCAL grown = memory ? LocalReAlloc(memory, wanted, LMEM_MOVEABLE) : LocalAlloc(LMEM_FIXED, wanted);
+        if (!grown) return false;
+        memory = grown;
+        size = wanted;
+        return true;
+    }
     template <typename T>
     T* As() const {
         return static_cast<T*>(memory);
     }
-    explicit operator bool() const { return memory != nullptr; }
 
 private:
-    HLOCAL memory;
+    HLOCAL memory = nullptr;
+    size_t size = 0;
+};
+
+struct LineBuffers {
+    LineBuffer wide;
+    LineBuffer bytes;
 };
 
 // Writes one non-empty line of n characters and its CR LF; false on any failure.
-bool WriteLine(EditorControl& control, HANDLE file, int line, int start, int n) {
-    LocalBuffer wide(static_cast<size_t>(n + 1) * sizeof(WCHAR));
-    if (!wide) return false;
-    WCHAR* text = wide.As<WCHAR>();
+bool WriteLine(EditorControl& control, HANDLE file, int line, int start, int n, LineBuffers& buffers) {
+    if (!buffers.wide.Reserve(static_cast<size_t>(n + 1) * sizeof(WCHAR))) return false;
+    WCHAR* text = buffers.wide.As<WCHAR>();
     if (n + 1 <= LongestCopyLine) {
         text[0] = static_cast<WCHAR>(n + 1);
         control.CopyLine(line, text);
@@ -125,15 +140,15 @@ bool WriteLine(EditorControl& control, HANDLE file, int line, int start, int n) 
         return false;
     }
     // Room for the line break too, so the line goes out in one write.
-    LocalBuffer bytes(static_cast<size_t>(capacity) + sizeof(LineBreak) + 1);
-    if (!bytes) return false;
-    const int needed = WideCharToMultiByte(CP_ACP, 0, text, n, bytes.As<char>(), capacity, nullptr, nullptr);
+    if (!buffers.bytes.Reserve(static_cast<size_t>(capacity) + sizeof(LineBreak) + 1)) return false;
+    char* bytes = buffers.bytes.As<char>();
+    const int needed = WideCharToMultiByte(CP_ACP, 0, text, n, bytes, capacity, nullptr, nullptr);
     if (needed <= 0) {
         ShowConversionError();
         return false;
     }
-    std::memcpy(bytes.As<char>() + needed, LineBreak, sizeof(LineBreak));
-    return WriteAll(file, bytes.As<char>(), static_cast<DWORD>(needed + sizeof(LineBreak)));
+    std::memcpy(bytes + needed, LineBreak, sizeof(LineBreak));
+    return WriteAll(file, bytes, static_cast<DWORD>(needed + sizeof(LineBreak)));
 }
 
 }  // namespace
@@ -179,10 +194,11 @@ bool SaveTextFile(EditorControl& control, LPCWSTR path) {
     HANDLE file = CreateReplacementFileW(path);
     if (file == INVALID_HANDLE_VALUE) return false;
     const int count = control.LineCount();
+    LineBuffers buffers;
     for (int line = 0; line < count; ++line) {
         const int start = control.LineStart(line);
         const int n = control.LineLength(start);
-        const bool written = n > 0 ? WriteLine(control, file, line, start, n) : WriteAll(file, LineBreak, sizeof(LineBreak));
+        const bool written = n > 0 ? WriteLine(control, file, line, start, n, buffers) : WriteAll(file, LineBreak, sizeof(LineBreak));
         if (!written) {
             AbandonReplacementFile(file);
             return false;

@@ -59,7 +59,7 @@ void ChunkedText::RebuildTree() {
     cacheValid = false;
 }
 
-char16_t ChunkedText::At(std::size_t pos) const {
+char16_t ChunkedText::FindAt(std::size_t pos) const {
     assert(pos < length);
     const Place place = Find(pos);
     return chunks[place.chunk].At(place.offset);
@@ -86,6 +86,13 @@ const char16_t* ChunkedText::RunFrom(std::size_t pos, std::size_t& count) const 
 
 bool ChunkedText::Reserve(std::size_t count) {
     if (count == 0) return true;
+    // Typing and loading: the room or the spares are mostly there already.
+    if (chunks.size() == 1 && length + count <= chunkUnits && chunks[0].Room() >= count) return true;
+    const std::size_t needed = (count + chunkUnits - 1) / chunkUnits + 2;
+    if (chunks.size() > 1 && spares.size() >= needed && chunks.capacity() >= chunks.size() + needed &&
+        tree.capacity() > chunks.size() + needed) {
+        return true;
+    }
     try {
         if (chunks.size() <= 1 && length + count <= chunkUnits) {
             // One chunk, grown in place as a plain gap buffer.
@@ -103,7 +110,6 @@ bool ChunkedText::Reserve(std::size_t count) {
             return chunks[0].Reserve(count, chunkUnits);
         }
         // Widening the target, the part split off after the insertion point, and the new chunks.
-        const std::size_t needed = (count + chunkUnits - 1) / chunkUnits + 2;
         chunks.reserve(chunks.size() + needed);
         tree.reserve(chunks.size() + needed + 1);
         spares.reserve(std::max(needed, kKeptSpares));

@@ -18,7 +18,9 @@ namespace device {
 
 class ChunkedText {
 public:
-    static constexpr std::size_t kChunkUnits = std::size_t{1} << 16;
+    // 128 KiB less a little: below the size from which the C library maps each block on its own,
+    // which would cost a system call for every chunk made and freed.
+    static constexpr std::size_t kChunkUnits = (std::size_t{1} << 16) - 64;
 
     // Tests use small chunks to reach every case with short texts.
     explicit ChunkedText(std::size_t chunkUnits = kChunkUnits) : chunkUnits(chunkUnits) {}
@@ -26,7 +28,10 @@ public:
     ChunkedText& operator=(const ChunkedText&) = delete;
 
     std::size_t Length() const { return length; }
-    char16_t At(std::size_t pos) const;
+    char16_t At(std::size_t pos) const {
+        if (cacheValid && pos - cachedStart < chunks[cachedChunk].Length()) return chunks[cachedChunk].At(pos - cachedStart);
+        return FindAt(pos);
+    }
     void Copy(std::size_t pos, std::size_t count, char16_t* out) const;
     // The units from pos that lie as one run in memory (at least one unless pos is the end); count
     // receives how many. Valid until the next change.
@@ -56,6 +61,7 @@ private:
     // boundary is the start of the later chunk.
     Place Find(std::size_t pos) const;
     std::size_t ChunkStart(std::size_t chunk) const;
+    char16_t FindAt(std::size_t pos) const;
     void AddLength(std::size_t chunk, std::size_t delta);
     void RebuildTree();
     Chunk TakeSpare();

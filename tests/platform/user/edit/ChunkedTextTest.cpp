@@ -22,6 +22,12 @@ std::u16string Contents(const ChunkedText& text) {
 void ExpectSame(const ChunkedText& text, const std::u16string& mirror) {
     ASSERT_TRUE(text.CheckInvariants());
     ASSERT_EQ(text.Length(), mirror.size());
+    // Anywhere first: the chunk of the last lookup must not outlive an edit before it.
+    for (std::size_t k = 1; k <= 8 && !mirror.empty(); ++k) {
+        const std::size_t pos = mirror.size() - 1 - (k * k * 5) % mirror.size();
+        ASSERT_EQ(text.At(pos), mirror[pos]) << "at " << pos;
+    }
+    ASSERT_EQ(text.Length(), mirror.size());
     ASSERT_EQ(Contents(text), mirror);
     std::u16string byRuns;
     for (std::size_t pos = 0; pos < text.Length();) {
