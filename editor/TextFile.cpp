@@ -14,7 +14,6 @@ constexpr int MaxCarry = 3;
 constexpr int LongestCopyLine = 0xFFFF - 1;
 constexpr int MaxBytesPerUnit = 3;
 constexpr char LineBreak[2] = {'\r', '\n'};
-constexpr int MaxSinglePassLine = 0x7FFFFFFF / MaxBytesPerUnit - 1;
 
 enum class Form { SingleByte, Utf16 };
 
@@ -120,26 +119,13 @@ struct LineBuffers {
     LineBuffer bytes;
 };
 
-// Writes one non-empty line of n characters and its CR LF; false on any failure.
-bool WriteLine(EditorControl& control, HANDLE file, int line, int start, int n, LineBuffers& buffers) {
-    if (!buffers.wide.Reserve(static_cast<size_t>(n + 1) * sizeof(WCHAR))) return false;
-    WCHAR* text = buffers.wide.As<WCHAR>();
-    if (n + 1 <= LongestCopyLine) {
-        text[0] = static_cast<WCHAR>(n + 1);
-        control.CopyLine(line, text);
-    } else {
-        control.CopyText(start, n, text);
-    }
+// Converts n units to code page 0 and writes them, with CR LF after them when withBreak; false on any
+// failure.
+bool WriteUnits(HANDLE file, const WCHAR* text, int n, bool withBreak, LineBuffers& buffers) {
     // A UTF-16 unit never takes more than three bytes in any code page the device offers, so one
-    // pass converts into a buffer of that size; only a line too long for that product is measured
-    // first.
-    int capacity = n <= MaxSinglePassLine ? MaxBytesPerUnit * n
-                                          : WideCharToMultiByte(CP_ACP, 0, text, n, nullptr, 0, nullptr, nullptr);
-    if (capacity <= 0) {
-        ShowConversionError();
-        return false;
-    }
-    // Room for the line break too, so the line goes out in one write.
+    // pass converts into a buffer of that size.
+    const int capacity = MaxBytesPerUnit * n;
+    // Room for the line break too, so a line goes out in one write.
     if (!buffers.bytes.Reserve(static_cast<size_t>(capacity) + sizeof(LineBreak) + 1)) return false;
     char* bytes = buffers.bytes.As<char>();
     const int needed = WideCharToMultiByte(CP_ACP, 0, text, n, bytes, capacity, nullptr, nullptr);
@@ -147,8 +133,35 @@ bool WriteLine(EditorControl& control, HANDLE file, int line, int start, int n, 
         ShowConversionError();
         return false;
     }
-    std::memcpy(bytes + needed, LineBreak, sizeof(LineBreak));
-    return WriteAll(file, bytes, static_cast<DWORD>(needed + sizeof(LineBreak)));
+    int total = needed;
+    if (withBreak) {
+        std::memcpy(bytes + needed, LineBreak, sizeof(LineBreak));
+        total += static_cast<int>(sizeof(LineBreak));
+    }
+    return WriteAll(file, bytes, static_cast<DWORD>(total));
+}
+
+// Writes one non-empty line of n characters and its CR LF; false on any failure. A line too long
+// for one copy goes out in pieces, so that saving it never holds a second copy of it.
+bool WriteLine(EditorControl& control, HANDLE file, int line, int start, int n, LineBuffers& buffers) {
+    if (n + 1 <= LongestCopyLine) {
+        if (!buffers.wide.Reserve(static_cast<size_t>(n + 1) * sizeof(WCHAR))) return false;
+        WCHAR* text = buffers.wide.As<WCHAR>();
+        text[0] = static_cast<WCHAR>(n + 1);
+        control.CopyLine(line, text);
+        return WriteUnits(file, text, n, true, buffers);
+    }
+    if (!buffers.wide.Reserve(static_cast<size_t>(LongestCopyLine + 1) * sizeof(WCHAR))) return false;
+    WCHAR* text = buffers.wide.As<WCHAR>();
+    for (int done = 0; done < n;) {
+        int piece = n - done < LongestCopyLine ? n - done : LongestCopyLine;
+        control.CopyText(start + done, piece, text);
+        // A pair is never cut: its first half waits for the next piece.
+        if (done + piece < n && text[piece - 1] >= 0xD800 && text[piece - 1] < 0xDC00) --piece;
+        if (!WriteUnits(file, text, piece, false, buffers)) return false;
+        done += piece;
+    }
+    return WriteAll(file, LineBreak, sizeof(LineBreak));
 }
 
 }  // namespace
