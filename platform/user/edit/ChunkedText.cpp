@@ -13,6 +13,13 @@ namespace {
 // and free a chunk on every key.
 constexpr std::size_t kKeptSpares = 4;
 
+// reserve() of the standard vector takes exactly what is asked; a chunk added at a time must not
+// copy the whole list each time.
+template <typename List>
+void ReserveGrowing(List& list, std::size_t size) {
+    if (size > list.capacity()) list.reserve(std::max(size, 2 * list.capacity()));
+}
+
 }  // namespace
 
 ChunkedText::Place ChunkedText::Find(std::size_t pos) const {
@@ -110,12 +117,14 @@ bool ChunkedText::Reserve(std::size_t count) {
             return chunks[0].Reserve(count, chunkUnits);
         }
         // Widening the target, the part split off after the insertion point, and the new chunks.
-        chunks.reserve(chunks.size() + needed);
-        tree.reserve(chunks.size() + needed + 1);
+        ReserveGrowing(chunks, chunks.size() + needed);
+        ReserveGrowing(tree, chunks.size() + needed + 1);
         spares.reserve(std::max(needed, kKeptSpares));
+        // Full-size chunks of the standard size come from the chunk memory.
+        const bool pooled = chunkUnits * sizeof(char16_t) == kChunkMemoryBytes;
         while (spares.size() < needed) {
             Chunk spare;
-            if (!spare.Reserve(chunkUnits, chunkUnits)) return false;
+            if (!(pooled ? spare.ReservePooled() : spare.Reserve(chunkUnits, chunkUnits))) return false;
             spares.push_back(std::move(spare));
         }
         return true;

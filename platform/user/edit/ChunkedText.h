@@ -18,9 +18,8 @@ namespace device {
 
 class ChunkedText {
 public:
-    // 128 KiB less a little: below the size from which the C library maps each block on its own,
-    // which would cost a system call for every chunk made and freed.
-    static constexpr std::size_t kChunkUnits = (std::size_t{1} << 16) - 64;
+    // One block of the chunk memory (ChunkMemory.h).
+    static constexpr std::size_t kChunkUnits = kChunkMemoryBytes / sizeof(char16_t);
 
     // Tests use small chunks to reach every case with short texts.
     explicit ChunkedText(std::size_t chunkUnits = kChunkUnits) : chunkUnits(chunkUnits) {}

@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/user/edit/ChunkMemory.h"
 #include "platform/user/edit/TextAllocation.h"
 
 namespace device {
@@ -27,12 +28,12 @@ public:
     GapBuffer(GapBuffer&& other) noexcept { Take(other); }
     GapBuffer& operator=(GapBuffer&& other) noexcept {
         if (this != &other) {
-            std::free(body);
+            Release();
             Take(other);
         }
         return *this;
     }
-    ~GapBuffer() { std::free(body); }
+    ~GapBuffer() { Release(); }
 
     std::size_t Length() const { return capacity - gapLength; }
     std::size_t Capacity() const { return capacity; }
@@ -103,6 +104,18 @@ public:
         for (T* p = body + i + gapLength; i < last; ++i, ++p) *p += delta;
     }
 
+    // An empty buffer takes a full-size chunk of the chunk memory as its room; false when memory
+    // runs out. Growing or shrinking it later moves it to the heap.
+    bool ReservePooled() {
+        assert(!body);
+        body = static_cast<T*>(TakeChunkMemory());
+        if (!body) return false;
+        pooled = true;
+        capacity = gapLength = kChunkMemoryBytes / sizeof(T);
+        gapStart = 0;
+        return true;
+    }
+
     // Makes room for count more elements without touching the contents' order, growing to no more
     // than most elements unless count itself needs more.
     bool Reserve(std::size_t count, std::size_t most = SIZE_MAX) {
@@ -114,14 +127,7 @@ public:
         std::size_t wanted = std::max<std::size_t>(std::max(needed, length + length / 2), 16);
         wanted = std::max(needed, std::min(wanted, most));
         if (wanted > SIZE_MAX / sizeof(T)) return false;
-        T* grown = static_cast<T*>(ReallocateText(body, wanted * sizeof(T)));
-        if (!grown) return false;
-        body = grown;
-        const std::size_t tail = capacity - gapStart - gapLength;
-        if (tail) std::memmove(body + wanted - tail, body + gapStart + gapLength, tail * sizeof(T));
-        gapLength += wanted - capacity;
-        capacity = wanted;
-        return true;
+        return Regrow(wanted);
     }
 
     // After large deletions: when the slack exceeds three quarters of the contents, keeps a quarter.
@@ -131,7 +137,9 @@ public:
         if (capacity <= 64 || capacity * 4 <= length * 7) return;
         MoveGapTo(length);
         const std::size_t wanted = std::max<std::size_t>(length + length / 4, 16);
-        if (T* smaller = static_cast<T*>(std::realloc(body, wanted * sizeof(T)))) {
+        if (pooled) {
+            Regrow(wanted);
+        } else if (T* smaller = static_cast<T*>(std::realloc(body, wanted * sizeof(T)))) {
             body = smaller;
             gapLength = wanted - length;
             capacity = wanted;
@@ -139,7 +147,7 @@ public:
     }
 
     void Clear() {
-        std::free(body);
+        Release();
         body = nullptr;
         capacity = gapStart = gapLength = 0;
     }
@@ -149,7 +157,41 @@ public:
     }
 
 private:
+    void Release() {
+        if (pooled) {
+            GiveChunkMemory(body);
+        } else {
+            std::free(body);
+        }
+        pooled = false;
+    }
+
+    // New storage of wanted elements (at least the contents) with the contents in order around the
+    // gap; false (nothing changed) when memory runs out.
+    bool Regrow(std::size_t wanted) {
+        assert(pooled || wanted >= capacity);
+        const std::size_t tail = capacity - gapStart - gapLength;
+        if (!pooled) {
+            T* grown = static_cast<T*>(ReallocateText(body, wanted * sizeof(T)));
+            if (!grown) return false;
+            body = grown;
+            if (tail && wanted > capacity) std::memmove(body + wanted - tail, body + gapStart + gapLength, tail * sizeof(T));
+        } else {
+            // Chunk memory is never resized in place: the contents move to the heap.
+            T* moved = static_cast<T*>(ReallocateText(nullptr, wanted * sizeof(T)));
+            if (!moved) return false;
+            std::memcpy(moved, body, gapStart * sizeof(T));
+            std::memcpy(moved + wanted - tail, body + gapStart + gapLength, tail * sizeof(T));
+            Release();
+            body = moved;
+        }
+        gapLength = wanted - gapStart - tail;
+        capacity = wanted;
+        return true;
+    }
+
     void Take(GapBuffer& other) {
+        pooled = std::exchange(other.pooled, false);
         body = std::exchange(other.body, nullptr);
         capacity = std::exchange(other.capacity, 0);
         gapStart = std::exchange(other.gapStart, 0);
@@ -170,6 +212,7 @@ private:
     std::size_t capacity = 0;
     std::size_t gapStart = 0;
     std::size_t gapLength = 0;
+    bool pooled = false;  // body is chunk memory
 };
 
 }  // namespace device
