@@ -76,7 +76,7 @@ def script(folder, name, lines):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default="build-release")
-    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--runs", type=int, default=5)
     args = parser.parse_args()
     program = os.path.abspath(os.path.join(args.build, "quiltpage"))
     converter = os.path.abspath(os.path.join(args.build, "bench", "stream_crlf"))
@@ -135,14 +135,14 @@ def main():
                                                   "-c", "w! " + anchor_out, "-c", "q!", target], env,
                                                  stdin=subprocess.DEVNULL)[0])
             median = {key: statistics.median(value) for key, value in times.items() if value}
+            # The runs of one round ran next to each other: differences are taken round by round.
+            save = statistics.median(b - a for a, b in zip(times["A"], times["B"]))
             # A whole process that opens a document and ends saves it too when the program saves an
             # unchanged document at exit; then B holds two saves and A one.
-            save = median["B"] - median["A"]
             load = median["A"] - (save if silent_save else 0)
+            vim_save = statistics.median(s - l for l, s in zip(times["vim-load"], times["vim-save"])) if vim else None
             results[stem] = dict(label=label, anchor=median["anchor"], load=load, save=save, peak=peak,
-                                 silent=silent_save, utf16=utf16,
-                                 vim_load=median.get("vim-load"),
-                                 vim_save=(median["vim-save"] - median["vim-load"]) if vim else None)
+                                 silent=silent_save, utf16=utf16, vim_load=median.get("vim-load"), vim_save=vim_save)
             os.remove(target)
             for leftover in ("saved-" + name,):
                 if os.path.exists(os.path.join(docs, leftover)):
