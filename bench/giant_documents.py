@@ -18,7 +18,6 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
 MB = 1 << 20
 SIZE = 100 * MB
@@ -55,11 +54,13 @@ def make_one_line(path, size):
 
 
 def run(command, env, stdin=None):
-    """Wall seconds and peak resident bytes of one whole process."""
-    start = time.perf_counter()
+    """Processor seconds (user and system) and peak resident bytes of one whole process.
+
+    Processor time, not wall time: the machines this runs on are shared, and the waiting a busy
+    machine adds to every process swamps the differences measured here."""
     process = subprocess.Popen(command, env=env, stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     _, status, usage = os.wait4(process.pid, 0)
-    elapsed = time.perf_counter() - start
+    elapsed = usage.ru_utime + usage.ru_stime
     process.returncode = os.waitstatus_to_exitcode(status)
     if process.returncode != 0:
         sys.exit(f"failed ({process.returncode}): {' '.join(command)}\n{process.stderr.read().decode()}")
@@ -128,6 +129,11 @@ def main():
                 peak = max(peak, rss)
                 shutil.copyfile(pristine, target)
                 times["B"].append(run([program] + device + options + ["--script", open_save], env)[0])
+                # Gone before the next round, whose Save As would otherwise ask to replace it.
+                saved = os.path.join(docs, "saved-" + name)
+                if not os.path.exists(saved):
+                    sys.exit(f"Save As of {name} wrote nothing")
+                os.remove(saved)
                 if vim:
                     times["vim-load"].append(run([vim, "-u", "NONE", "-es", "-c", "q!", target], env,
                                                  stdin=subprocess.DEVNULL)[0])
@@ -140,13 +146,14 @@ def main():
             # A whole process that opens a document and ends saves it too when the program saves an
             # unchanged document at exit; then B holds two saves and A one.
             load = median["A"] - (save if silent_save else 0)
+            if silent_save:
+                # B - A then mixes a Save As with the first replacement of the opened file: only
+                # their sum, A, is a clean figure.
+                load, save = median["A"], 0.0
             vim_save = statistics.median(s - l for l, s in zip(times["vim-load"], times["vim-save"])) if vim else None
             results[stem] = dict(label=label, anchor=median["anchor"], load=load, save=save, peak=peak,
                                  silent=silent_save, utf16=utf16, vim_load=median.get("vim-load"), vim_save=vim_save)
             os.remove(target)
-            for leftover in ("saved-" + name,):
-                if os.path.exists(os.path.join(docs, leftover)):
-                    os.remove(os.path.join(docs, leftover))
             os.remove(pristine)
 
         print("measuring keystrokes...", file=sys.stderr)
@@ -160,19 +167,29 @@ def main():
         return f"{row[key] / row['anchor']:.2f}x"
 
     print()
-    print(f"Anchor: one-pass stream converter (1 MiB chunks, LF -> CR LF); medians of {args.runs} runs.")
+    print(f"Anchor: one-pass stream converter (1 MiB chunks, LF -> CR LF); processor time (user + system) of whole"
+          f" processes, medians of {args.runs} interleaved runs.")
     print("| work (100 MB) | Quiltpage | goal | vim -u NONE -es |")
     print("|---|---|---|---|")
     lines = [results[k] for k in ("ascii", "latin1", "utf16")]
     vim_cell = lambda key: " / ".join(f"{r[key] / r['anchor']:.2f}x" for r in lines) if vim else "not installed"
-    print("| load, ASCII / Latin-1 / UTF-16 (200 MB) | " + " / ".join(ratio(r, "load") for r in lines) +
-          " | <= 2x | " + vim_cell("vim_load") + " |")
-    print("| save, ASCII / Latin-1 / UTF-16 | " + " / ".join(ratio(r, "save") for r in lines) + " | <= 2x | " +
-          vim_cell("vim_save") + " |")
     one = results["line"]
-    vim_one = f"{one['vim_load'] / one['anchor']:.2f}x / {one['vim_save'] / one['anchor']:.2f}x" if vim else "not installed"
-    print(f"| load / save of one single 100 MB line | {ratio(one, 'load')} / {ratio(one, 'save')} | <= 3x / <= 2x | "
-          f"{vim_one} |")
+    if not any(r["silent"] for r in results.values()):
+        print("| load, ASCII / Latin-1 / UTF-16 (200 MB) | " + " / ".join(ratio(r, "load") for r in lines) +
+              " | <= 2x | " + vim_cell("vim_load") + " |")
+        print("| save, ASCII / Latin-1 / UTF-16 | " + " / ".join(ratio(r, "save") for r in lines) + " | <= 2x | " +
+              vim_cell("vim_save") + " |")
+        vim_one = f"{one['vim_load'] / one['anchor']:.2f}x / {one['vim_save'] / one['anchor']:.2f}x" if vim else "-"
+        print(f"| load / save of one single 100 MB line | {ratio(one, 'load')} / {ratio(one, 'save')} | <= 3x / <= 2x"
+              f" | {vim_one} |")
+    else:
+        # Every process that opens a document also saves it as it ends: load and save are measured
+        # together, against the converter that also reads and writes once.
+        both = lambda r: f"{(r['load'] + r['save']) / r['anchor']:.2f}x"
+        vim_both = lambda r: f"{(r['vim_load'] + r['vim_save']) / r['anchor']:.2f}x" if vim else "-"
+        print("| open and end (a load and the silent save), ASCII / Latin-1 / UTF-16 (200 MB) | " +
+              " / ".join(both(r) for r in lines) + " | <= 4x (2x + 2x) | " + " / ".join(vim_both(r) for r in lines) + " |")
+        print(f"| the same, one single 100 MB line | {both(one)} | <= 5x (3x + 2x) | {vim_both(one)} |")
     print(f"| a keystroke at the end of that line, with repaint | {keystroke['KeyAtTheEndOfAGiantLine'] / 1000:.3f} ms"
           " | < 1 ms | |")
     print(f"| the first keystroke after the caret jumps to the middle of a 100 MB file | "
@@ -181,9 +198,7 @@ def main():
     print(f"| typing in a 1,000,000-character line | {keystroke['TypingInAMillionCharacterLine'] / 1000:.3f} ms a key"
           " | < 1 ms | |")
     print()
-    print("Anchor seconds: " + ", ".join(f"{r['label']} {r['anchor']:.3f}" for r in results.values()))
-    if any(r["silent"] for r in results.values()):
-        print("(the program saved the unchanged document at exit; load = open-and-exit less one save)")
+    print("Anchor processor seconds: " + ", ".join(f"{r['label']} {r['anchor']:.3f}" for r in results.values()))
 
 
 if __name__ == "__main__":
