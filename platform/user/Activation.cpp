@@ -1,9 +1,9 @@
-#include "platform/shell/instance/RemoteWindows.h"
 #include "platform/user/Activation.h"
 
 #include <algorithm>
 
 #include "platform/user/LastError.h"
+#include "platform/user/ShellHooks.h"
 
 namespace device {
 
@@ -165,7 +165,7 @@ HWND SetActiveWindow(HWND window) {
 HWND GetActiveWindow() { return device::ActiveWindowRecord() ? device::activeHandle : nullptr; }
 
 BOOL SetForegroundWindow(HWND window) {
-    if (device::IsWindowOfAnotherProcess(window)) return device::BringWindowOfAnotherProcessForward(window);
+    if (device::IsRemoteWindow(window)) return device::BringRemoteWindowForward(window);
     Window* target = device::FindWindowOrFail(window);
     if (!target) return FALSE;
     Window& top = device::TopLevelOf(*target);

@@ -2,10 +2,10 @@
 #include <new>
 #include <vector>
 
-#include "platform/shell/instance/RemoteWindows.h"
 #include "platform/user/InputRouting.h"
 #include "platform/user/LastError.h"
 #include "platform/user/MessageQueue.h"
+#include "platform/user/ShellHooks.h"
 #include "platform/user/Window.h"
 #include "platform/user/WindowProcCall.h"
 
@@ -47,7 +47,7 @@ LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     // remote one; it is looked up first because nearly every message is local.
     device::Window* w = device::FindWindowRecord(window);
     if (!w) {
-        if (device::IsWindowOfAnotherProcess(window)) return device::SendToWindowOfAnotherProcess(window, message, wParam, lParam);
+        if (device::IsRemoteWindow(window)) return device::SendToRemoteWindow(window, message, wParam, lParam);
         device::SetDeviceLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }

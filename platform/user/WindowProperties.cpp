@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/shell/instance/RemoteWindows.h"
 #include "platform/user/LastError.h"
+#include "platform/user/ShellHooks.h"
 #include "platform/user/Window.h"
 
 namespace device {
@@ -197,7 +197,7 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
         return w->handle;
     }
     // Only one editor runs per user: its window may belong to another process.
-    return device::FindWindowOfAnotherProcess(className, windowName);
+    return device::FindRemoteWindow(className, windowName);
 }
 
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC callback, LPARAM param) {
