@@ -1,0 +1,106 @@
+#!/usr/bin/env python3
+"""Lists every #include that crosses a forbidden boundary; exits 1 if there is any.
+
+Rules, for the sources under app/ core/ editor/ html/ res/ platform/ tools/ (tests and benchmarks may
+include anything):
+
+  1. The program (app/ core/ editor/ html/ res/) includes the standard library, its own folders and
+     platform/api/ only.
+  2. SDL headers only under platform/host/sdl/.
+  3. FreeType and fontconfig headers only under platform/gdi/.
+  4. The device's layers include only their own layer, a lower one or the API:
+         kernel < gdi < user < shell, comctl < commdlg < host
+     shell and comctl are peers and include neither each other.  The interfaces directly in
+     platform/host/ (Host.h and its neighbours) sit with user: the window system and everything above
+     may include them, and they include nothing above user themselves.
+  5. platform/api/ includes only itself and the standard library; tools/ only itself and the API.
+
+Usage: check_layers.py [ROOT]   (ROOT defaults to the repository holding this script)
+"""
+import os
+import re
+import sys
+
+PROGRAM = ("app", "core", "editor", "html", "res")
+RANKS = {"kernel": 0, "gdi": 1, "user": 2, "hostapi": 2, "shell": 3, "comctl": 3, "commdlg": 4, "host": 5}
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+SDL = re.compile(r"^SDL2?[/_.]|^SDL\.h$")
+FREETYPE = re.compile(r"^(ft2build\.h|freetype/|fontconfig/)")
+
+
+def device_layer(path):
+    """The device layer a repository path belongs to, or None outside platform/ (api counts apart)."""
+    parts = path.split("/")
+    if len(parts) < 3 or parts[0] != "platform":
+        return None
+    if parts[1] == "host" and len(parts) == 3:
+        return "hostapi"
+    return parts[1]
+
+
+def top(path):
+    return path.split("/", 1)[0]
+
+
+def violation(source, quoted, target):
+    """Why source may not include target, or None if it may."""
+    if not quoted:
+        if SDL.search(target) and not source.startswith("platform/host/sdl/"):
+            return "SDL outside platform/host/sdl"
+        if FREETYPE.search(target) and not source.startswith("platform/gdi/"):
+            return "FreeType or fontconfig outside platform/gdi"
+        return None
+    if "/" not in target:
+        return None  # a header beside the source (the generated resource ids)
+    if top(source) in PROGRAM:
+        if top(target) in PROGRAM or target.startswith("platform/api/"):
+            return None
+        return "the program past platform/api"
+    if source.startswith("platform/api/"):
+        return None if target.startswith("platform/api/") else "the API includes the device"
+    if top(source) == "tools":
+        return None if top(target) == "tools" or target.startswith("platform/api/") else "a tool includes the device"
+    if top(target) in PROGRAM:
+        return "the device includes the program"
+    src, dst = device_layer(source), device_layer(target)
+    if src is None or dst is None or dst == "api" or src == dst:
+        return None
+    if src == "hostapi" and dst != "hostapi" and RANKS[dst] > RANKS["user"]:
+        return "a host interface includes a layer above the window system"
+    if RANKS[dst] > RANKS[src]:
+        return f"{src} includes the higher layer {dst}"
+    if RANKS[dst] == RANKS[src] and {src, dst} != {"user", "hostapi"}:
+        return f"{src} includes its peer {dst}"
+    return None
+
+
+def sources(root):
+    for folder in PROGRAM + ("platform", "tools"):
+        for base, _, files in os.walk(os.path.join(root, folder)):
+            for name in files:
+                if name.endswith((".h", ".cpp")):
+                    full = os.path.join(base, name)
+                    yield os.path.relpath(full, root).replace(os.sep, "/"), full
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    found = 0
+    for path, full in sorted(sources(root)):
+        with open(full, encoding="utf-8", errors="replace") as source:
+            for number, line in enumerate(source, 1):
+                match = INCLUDE.match(line)
+                if not match:
+                    continue
+                target = match.group(2)
+                why = violation(path, match.group(1) == '"', target)
+                if why:
+                    print(f"{path}:{number}: includes {target}: {why}")
+                    found += 1
+    if found:
+        print(f"{found} include(s) cross a layer boundary", file=sys.stderr)
+    return 1 if found else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
