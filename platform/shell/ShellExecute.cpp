@@ -3,7 +3,7 @@
 #include "platform/api/kernel.h"
 #include "platform/api/shell.h"
 #include "platform/kernel/DeviceOptions.h"
-#include "platform/kernel/HostPaths.h"
+#include "platform/kernel/files/HostPaths.h"
 #include "platform/shell/DocumentLauncher.h"
 #include "platform/shell/LaunchRecord.h"
 

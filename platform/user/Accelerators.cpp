@@ -7,7 +7,7 @@
 
 #include "platform/api/resources.h"
 #include "platform/kernel/HandleValues.h"
-#include "platform/kernel/ResourceFormat.h"
+#include "platform/kernel/resources/ResourceFormat.h"
 #include "platform/user/LastError.h"
 #include "platform/user/Window.h"
 

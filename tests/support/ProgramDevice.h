@@ -18,7 +18,7 @@
 #include "platform/host/Host.h"
 #include "platform/kernel/DeviceOptions.h"
 #include "platform/shell/ShellStartup.h"
-#include "platform/kernel/FaultInjection.h"
+#include "platform/kernel/faults/FaultInjection.h"
 #include "platform/user/IdleHooks.h"
 #include "platform/user/SystemClasses.h"
 

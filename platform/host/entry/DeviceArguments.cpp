@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "platform/host/common/WholeNumber.h"
-#include "platform/kernel/CodePageOption.h"
-#include "platform/kernel/Utf8Codec.h"
+#include "platform/kernel/codepages/CodePageOption.h"
+#include "platform/kernel/codepages/Utf8Codec.h"
 
 namespace device {
 

@@ -7,7 +7,7 @@
 #include "platform/api/user.h"
 #include "platform/host/script/ScriptQueries.h"
 #include "platform/kernel/DeviceOptions.h"
-#include "platform/kernel/Utf8Codec.h"
+#include "platform/kernel/codepages/Utf8Codec.h"
 #include "platform/shell/DoneButton.h"
 #include "platform/shell/MenuBarQuery.h"
 #include "platform/shell/ShellStartup.h"

@@ -5,7 +5,7 @@
 #include "platform/host/common/WholeNumber.h"
 #include "platform/host/script/KeyChords.h"
 #include "platform/host/script/ScriptText.h"
-#include "platform/kernel/Utf8Codec.h"
+#include "platform/kernel/codepages/Utf8Codec.h"
 
 namespace device {
 

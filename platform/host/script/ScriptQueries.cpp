@@ -5,7 +5,7 @@
 #include "platform/api/messages.h"
 #include "platform/api/user.h"
 #include "platform/host/script/ScriptText.h"
-#include "platform/kernel/Utf8Codec.h"
+#include "platform/kernel/codepages/Utf8Codec.h"
 #include "platform/shell/instance/RemoteWindows.h"
 #include "platform/shell/LaunchRecord.h"
 #include "platform/user/menus/PopupQuery.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/kernel/Utf8Codec.h"
+#include "platform/kernel/codepages/Utf8Codec.h"
 
 namespace device {
 

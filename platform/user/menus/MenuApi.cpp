@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "platform/api/resources.h"
-#include "platform/kernel/ResourceFormat.h"
+#include "platform/kernel/resources/ResourceFormat.h"
 #include "platform/user/LastError.h"
 #include "platform/user/menus/MenuTable.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "platform/api/kernel.h"
-#include "platform/kernel/CodePageOption.h"
+#include "platform/kernel/codepages/CodePageOption.h"
 #include "platform/kernel/DeviceOptions.h"
-#include "platform/kernel/HostCodePage.h"
+#include "platform/kernel/codepages/HostCodePage.h"
 
 namespace {
 

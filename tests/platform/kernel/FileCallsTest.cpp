@@ -12,7 +12,7 @@
 
 #include "KernelTestFolder.h"
 #include "platform/api/kernel.h"
-#include "platform/kernel/FaultInjection.h"
+#include "platform/kernel/faults/FaultInjection.h"
 
 using kerneltest::ReadHostFile;
 using kerneltest::TestFolder;

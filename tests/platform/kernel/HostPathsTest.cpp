@@ -1,7 +1,7 @@
 // The folder and name parts of host paths, which the file calls, the saves and the settings store share.
 #include <gtest/gtest.h>
 
-#include "platform/kernel/HostPaths.h"
+#include "platform/kernel/files/HostPaths.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/api/resources.h"
-#include "platform/kernel/ResourceFormat.h"
+#include "platform/kernel/resources/ResourceFormat.h"
 #include "res/resource.h"
 
 using namespace device;

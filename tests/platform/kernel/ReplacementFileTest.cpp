@@ -8,7 +8,7 @@
 
 #include "KernelTestFolder.h"
 #include "platform/api/kernel.h"
-#include "platform/kernel/FaultInjection.h"
+#include "platform/kernel/faults/FaultInjection.h"
 
 using kerneltest::ModeOf;
 using kerneltest::ReadHostFile;

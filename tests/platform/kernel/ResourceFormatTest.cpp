@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "ResourceTestBytes.h"
-#include "platform/kernel/ResourceFormat.h"
+#include "platform/kernel/resources/ResourceFormat.h"
 
 using namespace device;
 

@@ -10,9 +10,9 @@
 
 #include "KernelTestFolder.h"
 #include "platform/api/kernel.h"
-#include "platform/kernel/FaultInjection.h"
-#include "platform/kernel/SettingsFile.h"
-#include "platform/kernel/SettingsStore.h"
+#include "platform/kernel/faults/FaultInjection.h"
+#include "platform/kernel/settings/SettingsFile.h"
+#include "platform/kernel/settings/SettingsStore.h"
 
 using kerneltest::ReadHostFile;
 using kerneltest::TestFolder;
