@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/host/common/WholeNumber.h"
+#include "platform/host/script/WholeNumber.h"
 #include "platform/kernel/codepages/CodePageOption.h"
 #include "platform/kernel/codepages/Utf8Codec.h"
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/host/common/WholeNumber.h"
+#include "platform/host/script/WholeNumber.h"
 #include "platform/host/script/KeyChords.h"
 #include "platform/host/script/ScriptText.h"
 #include "platform/kernel/codepages/Utf8Codec.h"

@@ -1,4 +1,4 @@
-#include "platform/host/common/WholeNumber.h"
+#include "platform/host/script/WholeNumber.h"
 
 #include <charconv>
 
