@@ -13,7 +13,9 @@ include anything):
      shell and comctl are peers and include neither each other.  The interfaces directly in
      platform/host/ (Host.h and its neighbours) sit with user: the window system and everything above
      may include them, and they include nothing above user themselves.
-  5. platform/api/ includes only itself and the standard library; tools/ only itself and the API.
+  5. The script host (platform/host/script/) sees the shell and the window system only through the
+     interfaces in platform/host/ (Inspection.h) and the API, never their own headers.
+  6. platform/api/ includes only itself and the standard library; tools/ only itself and the API.
 
 Usage: check_layers.py [ROOT]   (ROOT defaults to the repository holding this script)
 """
@@ -63,6 +65,8 @@ def violation(source, quoted, target):
     if top(target) in PROGRAM:
         return "the device includes the program"
     src, dst = device_layer(source), device_layer(target)
+    if source.startswith("platform/host/script/") and dst in ("user", "shell", "comctl", "commdlg"):
+        return "the script host past its inspection interface"
     if src is None or dst is None or dst == "api" or src == dst:
         return None
     if src == "hostapi" and dst != "hostapi" and RANKS[dst] > RANKS["user"]:

@@ -5,13 +5,9 @@
 #include "platform/api/messages.h"
 #include "platform/api/shell.h"
 #include "platform/api/user.h"
+#include "platform/host/Inspection.h"
 #include "platform/host/script/ScriptQueries.h"
-#include "platform/kernel/DeviceOptions.h"
 #include "platform/kernel/codepages/Utf8Codec.h"
-#include "platform/shell/DoneButton.h"
-#include "platform/shell/MenuBarQuery.h"
-#include "platform/shell/ShellStartup.h"
-#include "platform/user/menus/PopupQuery.h"
 
 namespace device {
 
@@ -40,7 +36,7 @@ std::string Utf8(const std::u16string& text) {
 POINT CentreOf(const RECT& rect) { return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
 
 bool OnScreen(int x, int y) {
-    return x >= 0 && y >= 0 && x < Options().screenWidth && y < Options().screenHeight;
+    return x >= 0 && y >= 0 && x < GetSystemMetrics(SM_CXSCREEN) && y < GetSystemMetrics(SM_CYSCREEN);
 }
 
 std::optional<std::string> CheckOnScreen(int x, int y) {

@@ -4,12 +4,9 @@
 
 #include "platform/api/messages.h"
 #include "platform/api/user.h"
+#include "platform/host/Inspection.h"
 #include "platform/host/script/ScriptText.h"
 #include "platform/kernel/codepages/Utf8Codec.h"
-#include "platform/shell/instance/RemoteWindows.h"
-#include "platform/shell/LaunchRecord.h"
-#include "platform/user/menus/PopupQuery.h"
-#include "platform/user/menus/PopupState.h"
 
 namespace device {
 
@@ -64,7 +61,7 @@ void DumpWindow(HWND window, int depth, std::string& out) {
     out += visible ? " visible" : " hidden";
     if (GetFocus() == window) out += " focus";
     out += '\n';
-    if (ClassNameOf(window) == PopupClassName()) DumpPopupItems(rect, depth + 1, out);
+    if (IsPopupMenuWindow(window)) DumpPopupItems(rect, depth + 1, out);
     // Children in the order they were made (bottom of the z-order first), as a template lists them.
     HWND top = GetWindow(window, GW_CHILD);
     for (HWND child = top ? GetWindow(top, GW_HWNDLAST) : nullptr; child; child = GetWindow(child, GW_HWNDPREV)) {
