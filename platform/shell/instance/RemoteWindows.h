@@ -8,7 +8,6 @@
 // and ServeInstanceRequests from its idle time.
 #pragma once
 
-
 #include "platform/api/user.h"
 #include "platform/host/Inspection.h"
 
