@@ -7,7 +7,7 @@
 #include "platform/user/LastError.h"
 #include "platform/user/dialogs/DialogCreation.h"
 #include "platform/user/dialogs/MessageBoxLayout.h"
-#include "platform/user/dialogs/ModalLoop.h"
+#include "platform/user/dialogs/ModalDialog.h"
 
 namespace device {
 

@@ -1,4 +1,4 @@
-#include "platform/user/dialogs/ModalLoop.h"
+#include "platform/user/dialogs/ModalDialog.h"
 
 #include "platform/api/kernel.h"
 
