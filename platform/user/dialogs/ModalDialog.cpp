@@ -1,7 +1,7 @@
 #include "platform/user/dialogs/ModalDialog.h"
 
 #include "platform/api/kernel.h"
-
+#include "platform/user/ModalLoop.h"
 #include "platform/user/dialogs/DialogCreation.h"
 #include "platform/user/dialogs/DialogState.h"
 
@@ -16,52 +16,22 @@ bool Ended(HWND dialog) {
 
 }  // namespace
 
-HWND ModalOwner(HWND owner) {
-    if (!owner || !IsWindow(owner)) return nullptr;
-    while (HWND parent = GetParent(owner)) {
-        if (!(GetWindowLongW(owner, GWL_STYLE) & WS_CHILD)) break;
-        owner = parent;
-    }
-    return owner;
-}
-
-INT_PTR RunModalDialog(HWND dialog, HWND ownerToEnable) {
+std::optional<INT_PTR> RunModal(HINSTANCE instance, DialogSetup setup, HWND owner, DLGPROC procedure, LPARAM param) {
+    DisabledOwner disabled(owner);
+    HWND dialog = CreateDialogWindow(instance, std::move(setup), disabled.Window(), procedure, param, Modality::Modal);
+    if (!dialog) return std::nullopt;
     if (!Ended(dialog)) {
         ShowWindow(dialog, SW_SHOW);
         if (GetActiveWindow() != dialog) SetActiveWindow(dialog);
     }
-    MSG msg{};
-    while (!Ended(dialog)) {
-        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-        if (got == -1) break;
-        if (!got) {
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            break;
-        }
-        if (!IsDialogMessageW(dialog, &msg)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-    }
+    RunModalLoop([dialog] { return Ended(dialog); },
+                 [dialog](MSG& msg) { return IsDialogMessageW(dialog, &msg) != FALSE; });
     const DialogState* state = FindDialogState(dialog);
     const INT_PTR result = state && state->ended ? state->result : 0;
-    // The owner takes input again before the dialog is gone, so activation returns to it.
-    if (ownerToEnable && IsWindow(ownerToEnable)) EnableWindow(ownerToEnable, TRUE);
+    disabled.Restore();
     if (IsWindow(dialog)) DestroyWindow(dialog);
     RemoveDialogState(dialog);
     return result;
-}
-
-std::optional<INT_PTR> RunModal(HINSTANCE instance, DialogSetup setup, HWND owner, DLGPROC procedure, LPARAM param) {
-    HWND disabled = ModalOwner(owner);
-    const bool reenable = disabled && IsWindowEnabled(disabled);
-    if (reenable) EnableWindow(disabled, FALSE);
-    HWND dialog = CreateDialogWindow(instance, std::move(setup), disabled, procedure, param, Modality::Modal);
-    if (!dialog) {
-        if (reenable && IsWindow(disabled)) EnableWindow(disabled, TRUE);
-        return std::nullopt;
-    }
-    return RunModalDialog(dialog, reenable ? disabled : nullptr);
 }
 
 }  // namespace device

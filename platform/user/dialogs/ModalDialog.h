@@ -1,4 +1,4 @@
-// The nested message loop a modal dialog runs over its disabled owner.
+// Modal dialogs: created over their disabled owner and run in the modal loop.
 #pragma once
 
 #include <optional>
@@ -8,16 +8,9 @@
 
 namespace device {
 
-// Shows the dialog and runs the loop until EndDialog (or until the quit message, which is posted
-// again for the outer loop); then enables `ownerToEnable` (may be null) and destroys the dialog.
-// Returns the EndDialog value, 0 if none.
-INT_PTR RunModalDialog(HWND dialog, HWND ownerToEnable);
-
-// The window a modal dialog disables: the top-level window of the owner given.
-HWND ModalOwner(HWND owner);
-
-// Disables the owner's top-level window, creates the dialog over it and runs it (RunModalDialog).
-// Nothing when the dialog could not be created; the owner is enabled again then.
+// Creates the dialog over its disabled owner (DisabledOwner), shows it and runs the modal loop until
+// EndDialog or the quit message; then enables the owner and destroys the dialog. Returns the EndDialog
+// value, 0 if none; nothing when the dialog could not be created.
 std::optional<INT_PTR> RunModal(HINSTANCE instance, DialogSetup setup, HWND owner, DLGPROC procedure, LPARAM param);
 
 }  // namespace device
