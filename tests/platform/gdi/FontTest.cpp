@@ -8,7 +8,7 @@
 
 #include "GdiTestSupport.h"
 #include "platform/gdi/DialogUnits.h"
-#include "platform/gdi/TextUnits.h"
+#include "platform/kernel/codepages/Utf8Codec.h"
 
 using namespace gditest;
 
@@ -24,7 +24,7 @@ std::u16string FontConfigFamily(const char* name) {
     if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
         FcChar8* value = nullptr;
         if (FcPatternGetString(match, FC_FAMILY, 0, &value) == FcResultMatch)
-            family = device::Utf16FromUtf8(reinterpret_cast<const char*>(value));
+            family = device::DecodeUtf8(reinterpret_cast<const char*>(value));
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pattern);
