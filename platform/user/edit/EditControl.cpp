@@ -49,8 +49,7 @@ Modifiers CurrentModifiers() {
 }
 
 POINT PointOf(LPARAM lParam) {
-    return POINT{static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(lParam))),
-                 static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(lParam) >> 16))};
+    return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
 }
 
 // Messages by which a person edits: their changes never join a program's undo step.
@@ -154,7 +153,7 @@ LRESULT Dispatch(EditWindow& state, UINT message, WPARAM wParam, LPARAM lParam) 
         case WM_MOUSEMOVE: OnStylusMove(state, PointOf(lParam)); return 0;
         case WM_LBUTTONUP: OnStylusUp(state, PointOf(lParam)); return 0;
         case WM_CAPTURECHANGED: state.selecting = false; state.scrollDrag = ScrollDrag::None; return 0;
-        case WM_MOUSEWHEEL: OnWheel(state, static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(wParam) >> 16))); return 0;
+        case WM_MOUSEWHEEL: OnWheel(state, GET_WHEEL_DELTA_WPARAM(wParam)); return 0;
         case WM_VSCROLL:
         case WM_HSCROLL:
             OnScrollCode(state, message == WM_VSCROLL, LOWORD(wParam),

@@ -257,7 +257,7 @@ TrackResult TrackMenu(const TrackRequest& request) {
             return true;
         }
         if (IsStylusMessage(msg.message)) {
-            POINT screen{static_cast<SHORT>(LOWORD(msg.lParam)), static_cast<SHORT>(HIWORD(msg.lParam))};
+            POINT screen{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
             if (ClientToScreen(msg.hwnd, &screen)) OnStylus(loop, msg.message == WM_LBUTTONDBLCLK ? WM_LBUTTONDOWN : msg.message, screen);
             return true;
         }
