@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "platform/api/gdi.h"
-#include "platform/kernel/DeviceOptions.h"
+#include "platform/api/kernel.h"
 #include "platform/gdi/DialogUnits.h"
-#include "platform/user/LastError.h"
+#include "platform/kernel/DeviceOptions.h"
 #include "platform/user/ShellHooks.h"
 #include "platform/user/Window.h"
 #include "platform/user/dialogs/DialogNavigation.h"
@@ -106,7 +106,7 @@ HWND CreateDialogWindow(HINSTANCE instance, DialogSetup setup, HWND owner, DLGPR
     if (!CreateControls(dialog, instance, setup)) {
         DestroyWindow(dialog);
         RemoveDialogState(dialog);
-        SetDeviceLastError(ERROR_CLASS_DOES_NOT_EXIST);
+        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
         return nullptr;
     }
     SendMessageW(dialog, WM_SETFONT, HandleValue(state->font), FALSE);
