@@ -22,8 +22,8 @@ namespace {
 constexpr int StateSlot = 0;
 constexpr int ExtraBytes = sizeof(void*);
 // Private to the class: ends the program's current undo step (EditControl.h).
-constexpr UINT kEndProgramStep = WM_USER + 0x3F0;
-constexpr DWORD kDoubleTapMs = 500;
+constexpr UINT EndProgramStepMessage = WM_USER + 0x3F0;
+constexpr DWORD DoubleTapMs = 500;
 
 struct EditExtras {
     std::uint64_t programStep = 1;  // key of the undo step the program's replacements join
@@ -62,7 +62,7 @@ bool IsInput(UINT message) {
 bool PostStepMarker(HWND window) {
     MSG marker{};
     marker.hwnd = window;
-    marker.message = kEndProgramStep;
+    marker.message = EndProgramStepMessage;
     marker.time = DeviceTime();
     try {
         QueuePostedMessage(marker, QueueEnd::Front);
@@ -113,7 +113,7 @@ LRESULT OnStylusDown(EditWindow& state, LPARAM lParam, WPARAM wParam, bool force
     const DWORD now = DeviceTime();
     const int slop = ScaleForDpi(4);
     const bool doubleTap = forcedDouble ||
-                           (state.extras.lastTapTime != 0 && now - state.extras.lastTapTime <= kDoubleTapMs &&
+                           (state.extras.lastTapTime != 0 && now - state.extras.lastTapTime <= DoubleTapMs &&
                             std::abs(point.x - state.lastTap.x) <= slop && std::abs(point.y - state.lastTap.y) <= slop);
     state.extras.lastTapTime = doubleTap ? 0 : (now == 0 ? 1 : now);
     state.lastTap = point;
@@ -203,7 +203,7 @@ LRESULT Dispatch(EditWindow& state, UINT message, WPARAM wParam, LPARAM lParam) 
                                 0, static_cast<long long>(state.firstLine) + static_cast<std::int32_t>(lParam))),
                      std::max(0, state.xOffset + static_cast<std::int32_t>(wParam) * state.averageWidth));
             return TRUE;
-        case kEndProgramStep:
+        case EndProgramStepMessage:
             state.extras.stepMarkerPosted = false;
             EndProgramStep(state);
             return 0;
