@@ -5,7 +5,6 @@
 namespace {
 
 constexpr int FormatBufferSize = 32;
-constexpr UINT TitleString = IDS_APP_TITLE;
 constexpr int TitleBufferSize = 128;
 
 struct FieldSetup {
@@ -78,7 +77,7 @@ INT_PTR TableDialog::OnCommand(HWND dialogWindow, int id, LPARAM control, int co
         if (static_cast<int>(rows) > MaxRows || static_cast<int>(columns) > MaxColumns) {
             // Reported like every other failure of the program, under its title.
             WCHAR title[TitleBufferSize] = {};
-            LoadStringW(instance, TitleString, title, TitleBufferSize);
+            LoadStringW(instance, IDS_APP_TITLE, title, TitleBufferSize);
             ShowErrorBox(instance, dialogWindow, TooLargeString, title);
             return 1;
         }
