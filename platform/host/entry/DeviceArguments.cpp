@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "platform/host/script/WholeNumber.h"
-#include "platform/kernel/codepages/CodePageOption.h"
+#include "platform/kernel/codepages/HostCodePage.h"
 #include "platform/kernel/codepages/Utf8Codec.h"
 
 namespace device {

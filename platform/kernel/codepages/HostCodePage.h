@@ -1,6 +1,8 @@
-// Which code page the device's default page (code page 0) stands for.
+// Which code page the device's default page (code page 0) stands for: the host locale's, unless the
+// device option names one.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 namespace device {
@@ -11,5 +13,10 @@ unsigned CodePageForCodeset(std::string_view codeset);
 
 // The page the host locale asks for, read once.
 unsigned HostCodePage();
+
+// The option as the command line spells it: "utf-8" (also "utf8", "65001"), "1252" (also "cp1252",
+// "windows-1252"), "28591" (also "iso-8859-1", "latin1"), or "locale" / "0" for the host locale; case
+// does not matter. Empty for anything else, so a mistyped option is an error rather than a silent default.
+std::optional<int> CodePageFromOption(std::string_view text);
 
 }  // namespace device

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/api/kernel.h"
-#include "platform/kernel/codepages/CodePageOption.h"
 #include "platform/kernel/DeviceOptions.h"
 #include "platform/kernel/codepages/HostCodePage.h"
 
