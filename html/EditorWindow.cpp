@@ -158,7 +158,7 @@ void EditorWindow::RunFixedMarkup(HWND, WORD id) {
 
 void EditorWindow::RunTemplate(HWND, WORD) {
     WideString opening;
-    opening.LoadFromResource(instance, TemplateString, TemplateMaxChars);
+    opening.LoadFromResource(instance, IDS_HTML_TEMPLATE, TemplateMaxChars);
     // Without the template text there is nothing to wrap the selection in.
     if (!opening.Buffer()) return;
     InsertMarkup(opening.Buffer(), TemplateClosing);
@@ -171,7 +171,7 @@ void EditorWindow::RunAbout(HWND, WORD) {
 }
 
 void EditorWindow::RunTable(HWND, WORD) {
-    TableDialog table(TableDialog::TemplateId, instance);
+    TableDialog table(IDD_TABLE, instance);
     if (table.RunModal(window) != 0 && table.markup.Length() > 0) InsertMarkup(table.markup.Buffer(), nullptr);
 }
 
