@@ -11,10 +11,10 @@ include anything):
   4. The device's layers include only their own layer, a lower one or the API:
          kernel < gdi < user < shell, comctl < commdlg < host
      shell and comctl are peers and include neither each other.  The interfaces directly in
-     platform/host/ (Host.h and its neighbours) sit with user: the window system and everything above
-     may include them, and they include nothing above user themselves.
-  5. The script host (platform/host/script/) sees the shell and the window system only through the
-     interfaces in platform/host/ (Inspection.h) and the API, never their own headers.
+     platform/host/ (Host.h, Inspection.h and their neighbours) sit with gdi: gdi and everything above
+     may include them (to use or to implement them), and they include nothing above gdi themselves.
+  5. The script host (platform/host/script/) sees the device only through the interfaces in
+     platform/host/ and the API, never a layer's own headers.
   6. platform/api/ includes only itself and the standard library; tools/ only itself and the API.
 
 Usage: check_layers.py [ROOT]   (ROOT defaults to the repository holding this script)
@@ -24,7 +24,7 @@ import re
 import sys
 
 PROGRAM = ("app", "core", "editor", "html", "res")
-RANKS = {"kernel": 0, "gdi": 1, "user": 2, "hostapi": 2, "shell": 3, "comctl": 3, "commdlg": 4, "host": 5}
+RANKS = {"kernel": 0, "gdi": 1, "hostapi": 1, "user": 2, "shell": 3, "comctl": 3, "commdlg": 4, "host": 5}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 SDL = re.compile(r"^SDL2?[/_.]|^SDL\.h$")
 FREETYPE = re.compile(r"^(ft2build\.h|freetype/|fontconfig/)")
@@ -65,15 +65,13 @@ def violation(source, quoted, target):
     if top(target) in PROGRAM:
         return "the device includes the program"
     src, dst = device_layer(source), device_layer(target)
-    if source.startswith("platform/host/script/") and dst in ("user", "shell", "comctl", "commdlg"):
-        return "the script host past its inspection interface"
+    if source.startswith("platform/host/script/") and dst in ("kernel", "gdi", "user", "shell", "comctl", "commdlg"):
+        return "the script host past the host interfaces"
     if src is None or dst is None or dst == "api" or src == dst:
         return None
-    if src == "hostapi" and dst != "hostapi" and RANKS[dst] > RANKS["user"]:
-        return "a host interface includes a layer above the window system"
     if RANKS[dst] > RANKS[src]:
         return f"{src} includes the higher layer {dst}"
-    if RANKS[dst] == RANKS[src] and {src, dst} != {"user", "hostapi"}:
+    if RANKS[dst] == RANKS[src] and {src, dst} != {"gdi", "hostapi"}:
         return f"{src} includes its peer {dst}"
     return None
 

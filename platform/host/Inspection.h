@@ -1,7 +1,8 @@
 // What a script may ask of the device beyond the platform API: what the screen shows that the API does not
-// tell (the menu bar's buttons, an open menu's items, the Done button) and what the device recorded instead
-// of doing (documents it was asked to open, requests from other processes). The layer that owns each piece
-// answers for it: the shell for the bars, launches and requests, the window system for popup menus.
+// tell (the screen itself, the menu bar's buttons, an open menu's items, the Done button) and what the device
+// recorded instead of doing (documents it was asked to open, requests from other processes). The layer that
+// owns each piece answers for it: GDI for the screen, the window system for popup menus, the shell for the
+// rest.
 #pragma once
 
 #include <optional>
@@ -11,6 +12,10 @@
 #include "platform/api/types.h"
 
 namespace device {
+
+// Writes the screen as an 8-bit RGB PNG file, through a temporary file renamed into place. On failure
+// returns false with a one-line reason in error.
+bool WriteScreenshot(const std::string& path, std::string& error);
 
 struct MenuBarButtonInfo {
     std::u16string caption;

@@ -6,7 +6,6 @@
 #include "platform/api/user.h"
 #include "platform/host/Inspection.h"
 #include "platform/host/script/ScriptText.h"
-#include "platform/kernel/codepages/Utf8Codec.h"
 
 namespace device {
 
@@ -133,9 +132,7 @@ std::string PrintedLaunches() {
     std::string out;
     for (const LaunchRequest& request : RecordedLaunches()) {
         if (!request.verb.empty() && request.verb != u"open") continue;
-        std::string path;
-        EncodeUtf8(request.path, path);
-        out += "open " + path + "\n";
+        out += "open " + Utf8FromWide(request.path) + "\n";
     }
     return out;
 }
