@@ -16,6 +16,8 @@ include anything):
   5. The script host (platform/host/script/) sees the device only through the interfaces in
      platform/host/ and the API, never a layer's own headers.
   6. platform/api/ includes only itself and the standard library; tools/ only itself and the API.
+  7. The device's libraries link one way too: in CMakeLists.txt a qp_ library of a layer links only
+     libraries of lower layers (qp_host may link qp_host_sdl), so the link graph has no cycle.
 
 Usage: check_layers.py [ROOT]   (ROOT defaults to the repository holding this script)
 """
@@ -76,6 +78,27 @@ def violation(source, quoted, target):
     return None
 
 
+# The window host is one library of the host layer, below the one holding the entry that picks a host.
+LIBRARY_RANKS = {"qp_kernel": 0, "qp_gdi": 1, "qp_user": 2, "qp_shell": 3, "qp_comctl": 3, "qp_commdlg": 4,
+                 "qp_host_sdl": 5, "qp_host": 6}
+LINK = re.compile(r"target_link_libraries\(\s*(qp_\w+)\s+(?:PUBLIC|PRIVATE|INTERFACE)?([^)]*)\)")
+
+
+def link_violations(root):
+    """Each link of a device library to one that is not below it."""
+    with open(os.path.join(root, "CMakeLists.txt"), encoding="utf-8") as listing:
+        text = listing.read()
+    found = []
+    for match in LINK.finditer(text):
+        source = match.group(1)
+        if source not in LIBRARY_RANKS:
+            continue
+        for target in match.group(2).split():
+            if target in LIBRARY_RANKS and LIBRARY_RANKS[target] >= LIBRARY_RANKS[source]:
+                found.append(f"CMakeLists.txt: {source} links {target}, which is not below it")
+    return found
+
+
 def sources(root):
     for folder in PROGRAM + ("platform", "tools"):
         for base, _, files in os.walk(os.path.join(root, folder)):
@@ -88,6 +111,9 @@ def sources(root):
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     found = 0
+    for line in link_violations(root):
+        print(line)
+        found += 1
     for path, full in sorted(sources(root)):
         with open(full, encoding="utf-8", errors="replace") as source:
             for number, line in enumerate(source, 1):
