@@ -247,7 +247,7 @@ TrackResult TrackMenu(const TrackRequest& request) {
         return loop.result;
     }
     const auto ended = [&loop, owner = request.owner] {
-        if (owner && !IsWindow(owner)) Finish(loop, TrackEnd::Cancelled);
+        if (!loop.done && owner && !IsWindow(owner)) Finish(loop, TrackEnd::Cancelled);
         return loop.done;
     };
     // Keys and the stylus drive the menu itself; everything else reaches its windows as usual.
