@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "KernelTestFolder.h"
+#include "tests/platform/kernel/KernelTestFolder.h"
 #include "platform/api/kernel.h"
 #include "platform/kernel/faults/FaultInjection.h"
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "KernelTestFolder.h"
+#include "tests/platform/kernel/KernelTestFolder.h"
 #include "platform/api/kernel.h"
 #include "platform/kernel/faults/FaultInjection.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "KernelTestFolder.h"
+#include "tests/platform/kernel/KernelTestFolder.h"
 #include "platform/api/kernel.h"
 #include "platform/kernel/faults/FaultInjection.h"
 #include "platform/kernel/settings/SettingsFile.h"
