@@ -54,6 +54,15 @@ POINT Place(SIZE size, POINT at, UINT flags, const RECT& exclude, int bottomLimi
     return POINT{x, y};
 }
 
+// Beside the parent popup, never over its items: on the right, else on the left; where neither side
+// has room, on the roomier side against the screen's edge.
+int SubmenuLeft(const RECT& parent, int width) {
+    const int screenWidth = Options().screenWidth;
+    if (parent.right + width <= screenWidth) return parent.right;
+    if (parent.left - width >= 0) return parent.left - width;
+    return screenWidth - parent.right >= parent.left ? std::max(0, screenWidth - width) : 0;
+}
+
 void CloseLevelsFrom(std::size_t first) {
     auto& levels = Tracker().levels;
     while (levels.size() > first) {
@@ -87,16 +96,13 @@ bool OpenSubmenu(Loop& loop, int selectFirst) {
     PopupLevel& parent = Tracker().levels.back();
     MenuItem* item = ItemAt(parent, parent.selected);
     if (!item || !item->IsPopup() || item->IsGrayed()) return false;
-    RECT itemRect = parent.itemRects[parent.selected];
-    POINT topLeft{itemRect.left, itemRect.top};
-    POINT topRight{itemRect.right, itemRect.top};
-    ClientToScreen(parent.window, &topLeft);
-    ClientToScreen(parent.window, &topRight);
+    RECT frame{};
+    GetWindowRect(parent.window, &frame);
+    POINT itemTop{0, parent.itemRects[parent.selected].top};
+    ClientToScreen(parent.window, &itemTop);
     std::vector<RECT> rects;
     const SIZE size = LayOutPopup(item->submenu, rects);
-    // Beside the item, on the left when the right side has no room.
-    POINT at = topRight;
-    if (topRight.x + size.cx > Options().screenWidth) at.x = std::max(0, static_cast<int>(topLeft.x - size.cx));
+    const POINT at{SubmenuLeft(frame, size.cx), itemTop.y - (rects.empty() ? 0 : rects.front().top)};
     const int position = parent.selected;
     if (!OpenLevel(loop, item->submenu, at, TPM_LEFTALIGN | TPM_TOPALIGN, RECT{}, position)) return false;
     if (selectFirst >= 0) {
