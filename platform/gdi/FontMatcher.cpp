@@ -17,6 +17,7 @@ namespace {
 struct FontConfigState {
     bool available = false;
     std::map<std::tuple<std::string, std::string, bool, bool>, FaceChoice> matches;
+    std::map<std::tuple<std::string, std::string, bool, bool, char32_t>, FaceChoice> fallbacks;
     std::vector<FamilyEntry> families;
     bool familiesListed = false;
 };
@@ -87,7 +88,13 @@ const char* MetricStandIn(const std::string& name) {
     return nullptr;
 }
 
-FaceChoice MatchFamilies(const std::string& name, const std::string& generic, bool bold, bool italic) {
+bool BoolOf(FcPattern* pattern, const char* object) {
+    FcBool value = FcFalse;
+    return FcPatternGetBool(pattern, object, 0, &value) == FcResultMatch && value;
+}
+
+// With `c` (not 0), only faces whose character set holds it are taken.
+FaceChoice MatchFamilies(const std::string& name, const std::string& generic, bool bold, bool italic, char32_t c = 0) {
     FaceChoice choice;
     FcPattern* pattern = FcPatternCreate();
     // The generic family comes after the name, so that a face this machine lacks is replaced by
@@ -97,15 +104,27 @@ FaceChoice MatchFamilies(const std::string& name, const std::string& generic, bo
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    if (c != 0) {
+        FcCharSet* wanted = FcCharSetCreate();
+        FcCharSetAddChar(wanted, static_cast<FcChar32>(c));
+        FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+        FcCharSetDestroy(wanted);
+    }
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
     if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+        FcCharSet* has = nullptr;
+        const bool covers = c == 0 || (FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch && has &&
+                                       FcCharSetHasChar(has, static_cast<FcChar32>(c)));
         choice.file = StringOf(match, FC_FILE);
         choice.index = IntegerOf(match, FC_INDEX, 0);
         choice.family = StringOf(match, FC_FAMILY);
-        choice.found = !choice.file.empty();
-        choice.embolden = bold && IntegerOf(match, FC_WEIGHT, FC_WEIGHT_REGULAR) < FC_WEIGHT_DEMIBOLD;
+        choice.found = covers && !choice.file.empty();
+        // The configuration says when a face stands in for a bold it lacks (and then may report
+        // the weight asked for, not the face's own).
+        choice.embolden = bold && (BoolOf(match, FC_EMBOLDEN) ||
+                                   IntegerOf(match, FC_WEIGHT, FC_WEIGHT_REGULAR) < FC_WEIGHT_DEMIBOLD);
         choice.slant = italic && IntegerOf(match, FC_SLANT, FC_SLANT_ROMAN) == FC_SLANT_ROMAN;
         choice.fixedPitch = IntegerOf(match, FC_SPACING, FC_PROPORTIONAL) >= FC_MONO;
         FcPatternDestroy(match);
@@ -137,6 +156,17 @@ const FaceChoice& MatchFace(const LOGFONTW& record) {
         }
     }
     return state.matches.emplace(key, std::move(choice)).first->second;
+}
+
+const FaceChoice& MatchFaceFor(const LOGFONTW& record, char32_t c) {
+    FontConfigState& state = State();
+    const bool bold = record.lfWeight >= 600;
+    const bool italic = record.lfItalic != 0;
+    const auto key = std::make_tuple(RequestedFamily(record), GenericFamily(record), bold, italic, c);
+    if (const auto it = state.fallbacks.find(key); it != state.fallbacks.end()) return it->second;
+    FaceChoice choice;
+    if (state.available && c != 0) choice = MatchFamilies(std::get<0>(key), std::get<1>(key), bold, italic, c);
+    return state.fallbacks.emplace(key, std::move(choice)).first->second;
 }
 
 const std::vector<FamilyEntry>& ListFamilies() {

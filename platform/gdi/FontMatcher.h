@@ -26,6 +26,9 @@ std::string GenericFamily(const LOGFONTW& record);
 
 // Cached per request; fontconfig starts on first use.
 const FaceChoice& MatchFace(const LOGFONTW& record);
+// The face fontconfig prefers for the record among those whose character set holds `c`; not found
+// when no installed face has it.
+const FaceChoice& MatchFaceFor(const LOGFONTW& record, char32_t c);
 
 struct FamilyEntry {
     std::string family;

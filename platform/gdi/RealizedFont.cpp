@@ -75,6 +75,8 @@ std::shared_ptr<RealizedFont> RealizedFont::Realize(const LOGFONTW& record, int 
     }
     std::shared_ptr<RealizedFont> font(new RealizedFont);
     font->face = std::make_unique<Face>();
+    font->request = record;
+    font->emPixels = em;
     if (face && FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em)) == 0) {
         font->face->face = face;
         font->face->embolden = choice.embolden;
@@ -163,19 +165,47 @@ const Glyph& RealizedFont::GlyphOf(char32_t c) {
     return high.emplace(c, Render(c)).first->second;
 }
 
+RealizedFont::Face* RealizedFont::FaceFor(char32_t c, unsigned& glyphIndex) {
+    glyphIndex = FT_Get_Char_Index(face->face, c);
+    // Control characters have no glyph anywhere; asking fontconfig for them would be wasted.
+    if (glyphIndex != 0 || c < 0x20 || (c >= 0x7F && c < 0xA0)) return face.get();
+    const FaceChoice& choice = MatchFaceFor(request, c);
+    if (!choice.found) return face.get();
+    auto& slot = fallbacks[{choice.file, choice.index}];
+    if (!slot) {
+        slot = std::make_unique<Face>();
+        FT_Face opened = nullptr;
+        if (FT_New_Face(Library(), choice.file.c_str(), choice.index, &opened) == 0) {
+            if (FT_Set_Pixel_Sizes(opened, 0, static_cast<FT_UInt>(emPixels)) == 0) {
+                slot->face = opened;
+                slot->embolden = choice.embolden;
+                slot->slant = choice.slant;
+            } else {
+                FT_Done_Face(opened);
+            }
+        }
+    }
+    if (!slot->face) return face.get();
+    const FT_UInt index = FT_Get_Char_Index(slot->face, c);
+    if (index == 0) return face.get();
+    glyphIndex = index;
+    return slot.get();
+}
+
 Glyph RealizedFont::Render(char32_t c) {
     Glyph glyph;
     if (!HasFace()) {
         glyph.advance = metrics.tmAveCharWidth;
         return glyph;
     }
-    FT_Face f = face->face;
-    const FT_UInt index = FT_Get_Char_Index(f, c);
+    unsigned index = 0;
+    Face* drawing = FaceFor(c, index);
+    FT_Face f = drawing->face;
     if (FT_Load_Glyph(f, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) != 0) return glyph;
     FT_GlyphSlot slot = f->glyph;
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-        if (face->slant) FT_GlyphSlot_Oblique(slot);
-        if (face->embolden) FT_GlyphSlot_Embolden(slot);
+        if (drawing->slant) FT_GlyphSlot_Oblique(slot);
+        if (drawing->embolden) FT_GlyphSlot_Embolden(slot);
     }
     glyph.advance = Round26(slot->advance.x);
     if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return glyph;
