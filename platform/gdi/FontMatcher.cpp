@@ -76,14 +76,23 @@ bool SameFamily(const std::string& a, const std::string& b) {
            });
 }
 
-// Free faces made to the metrics of common handheld and desktop faces.
-const char* MetricStandIn(const std::string& name) {
-    static const std::pair<const char*, const char*> standIns[] = {
-        {"tahoma", "Liberation Sans"}, {"arial", "Liberation Sans"}, {"helvetica", "Liberation Sans"},
-        {"times new roman", "Liberation Serif"}, {"courier new", "Liberation Mono"},
+struct StandIn {
+    const char* face;
+    const char* family;
+    double emScale;
+};
+
+// Free faces made to the metrics of common handheld and desktop faces. The handheld's dialog face
+// has narrower letters than its stand-in: drawn a size smaller, the stand-in has that face's dialog
+// units (6 by 13 at 8 points and 96 dpi) and the labels laid out in them stay whole.
+const StandIn* MetricStandIn(const std::string& name) {
+    static const StandIn standIns[] = {
+        {"tahoma", "Liberation Sans", 0.95},          {"arial", "Liberation Sans", 1.0},
+        {"helvetica", "Liberation Sans", 1.0},        {"times new roman", "Liberation Serif", 1.0},
+        {"courier new", "Liberation Mono", 1.0},
     };
-    for (const auto& [face, standIn] : standIns) {
-        if (SameFamily(name, face)) return standIn;
+    for (const StandIn& standIn : standIns) {
+        if (SameFamily(name, standIn.face)) return &standIn;
     }
     return nullptr;
 }
@@ -149,10 +158,13 @@ const FaceChoice& MatchFace(const LOGFONTW& record) {
         choice = MatchFamilies(name, generic, bold, italic);
         // A face this machine lacks but whose metrics a free face copies: the copy keeps dialog
         // layouts measured in that face's units the size they were designed at.
-        const char* standIn = MetricStandIn(name);
+        const StandIn* standIn = MetricStandIn(name);
         if (standIn && !SameFamily(choice.family, name)) {
-            FaceChoice replacement = MatchFamilies(standIn, generic, bold, italic);
-            if (replacement.found && SameFamily(replacement.family, standIn)) choice = std::move(replacement);
+            FaceChoice replacement = MatchFamilies(standIn->family, generic, bold, italic);
+            if (replacement.found && SameFamily(replacement.family, standIn->family)) {
+                choice = std::move(replacement);
+                choice.emScale = standIn->emScale;
+            }
         }
     }
     return state.matches.emplace(key, std::move(choice)).first->second;

@@ -16,6 +16,7 @@ struct FaceChoice {
     bool embolden = false;  // bold was asked for and the face has none of its own
     bool slant = false;     // likewise italic
     bool fixedPitch = false;
+    double emScale = 1.0;   // a stand-in for a missing face is drawn at this share of the size asked for
 };
 
 // What the record asks fontconfig for: the face name, or the generic family its pitch and family
@@ -33,6 +34,7 @@ const FaceChoice& MatchFaceFor(const LOGFONTW& record, char32_t c);
 struct FamilyEntry {
     std::string family;
     bool fixedPitch = false;
+    double emScale = 1.0;   // a stand-in for a missing face is drawn at this share of the size asked for
 };
 // Every family once (each font's first family name), sorted.
 const std::vector<FamilyEntry>& ListFamilies();

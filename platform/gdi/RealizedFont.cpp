@@ -53,7 +53,7 @@ int RealizedFont::RequestedEmPixels(const LOGFONTW& record, int dpi) {
 
 std::shared_ptr<RealizedFont> RealizedFont::Realize(const LOGFONTW& record, int dpi) {
     // A positive height asks for a cell, which only the face can turn into an em; the key keeps the two apart.
-    using Key = std::tuple<std::string, int, bool, int, bool, bool, LONG, bool, bool, bool>;
+    using Key = std::tuple<std::string, int, bool, int, bool, bool, LONG, bool, bool, bool, double>;
     static auto* cache = new std::map<Key, std::shared_ptr<RealizedFont>>;
     const FaceChoice& choice = MatchFace(record);
     const bool cellHeight = record.lfHeight > 0;
@@ -62,7 +62,7 @@ std::shared_ptr<RealizedFont> RealizedFont::Realize(const LOGFONTW& record, int 
     const Key key{choice.file,      choice.index,         cellHeight,
                   requested,        choice.embolden,      choice.slant,
                   record.lfWeight >= 600 ? FW_BOLD : FW_NORMAL, record.lfItalic != 0,
-                  record.lfUnderline != 0, record.lfStrikeOut != 0};
+                  record.lfUnderline != 0, record.lfStrikeOut != 0, choice.emScale};
     if (const auto it = cache->find(key); it != cache->end()) return it->second;
 
     int em = cellHeight ? std::clamp(requested, 1, MaxEmPixels) : requested;
@@ -72,6 +72,11 @@ std::shared_ptr<RealizedFont> RealizedFont::Realize(const LOGFONTW& record, int 
     if (face && cellHeight && FT_IS_SCALABLE(face) && face->ascender - face->descender > 0) {
         const double cell = static_cast<double>(face->ascender - face->descender) / face->units_per_EM;
         em = std::clamp(static_cast<int>(requested / cell + 0.5), 1, MaxEmPixels);
+    }
+    if (choice.emScale != 1.0 && dpi > 0) {
+        // Rounded at the 96-dpi size, so that twice the dpi gives exactly twice the glyphs.
+        const double at96 = std::round(em * choice.emScale * 96.0 / dpi);
+        em = std::clamp(static_cast<int>(std::lround(at96 * dpi / 96.0)), 1, MaxEmPixels);
     }
     std::shared_ptr<RealizedFont> font(new RealizedFont);
     font->face = std::make_unique<Face>();

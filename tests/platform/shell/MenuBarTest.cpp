@@ -201,19 +201,30 @@ TEST_F(MenuBarTest, LeftAndRightMoveBetweenPopupsAndATapOnAnotherButtonSwitches)
     EXPECT_TRUE(Commands("owner").empty());
 }
 
-TEST_F(MenuBarTest, ThePictureButtonShowsTheBarThroughItsTransparentPixels) {
-    HWND bar = CreateBar();
-    ASSERT_NE(bar, nullptr);
-    SetProgramToolTips(bar);
-    UpdateWindow(bar);
-    // The picture is 16 pixels square in the middle of its button; its top-left corner is transparent,
-    // the pixel three to the right of it is the globe's outline.
-    const POINT centre = Button(u"Browser Preview");
-    const POINT corner{centre.x - 8, centre.y - 8};
-    HDC screen = GetDC(nullptr);
-    EXPECT_EQ(GetPixel(screen, corner.x, corner.y), GetSysColor(COLOR_BTNFACE));
-    EXPECT_EQ(GetPixel(screen, corner.x + 3, corner.y), RGB(0x20, 0x20, 0x20));
-    ReleaseDC(nullptr, screen);
+TEST_F(MenuBarTest, ThePictureButtonShowsTheBarThroughItsTransparentPixelsAtTheScreensDensity) {
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        device::Options().dpi = 96 * scale;
+        device::Options().screenWidth = 240 * scale;
+        device::Options().screenHeight = 320 * scale;
+        HWND bar = CreateBar();
+        ASSERT_NE(bar, nullptr);
+        SetProgramToolTips(bar);
+        UpdateWindow(bar);
+        // The 16-pixel picture is 16 screen pixels square at 96 dpi, in the middle of its button; its
+        // top-left corner is transparent, the pixel three to the right of it is the globe's outline.
+        const POINT centre = Button(u"Browser Preview");
+        const POINT corner{centre.x - 8 * scale, centre.y - 8 * scale};
+        HDC screen = GetDC(nullptr);
+        EXPECT_EQ(GetPixel(screen, corner.x, corner.y), GetSysColor(COLOR_BTNFACE));
+        EXPECT_EQ(GetPixel(screen, corner.x + 3 * scale - 1, corner.y), GetSysColor(COLOR_BTNFACE));
+        EXPECT_EQ(GetPixel(screen, corner.x + 3 * scale, corner.y), RGB(0x20, 0x20, 0x20));
+        EXPECT_EQ(GetPixel(screen, corner.x + 7 * scale - 1, corner.y), RGB(0x20, 0x20, 0x20));
+        EXPECT_EQ(GetPixel(screen, corner.x + 7 * scale, corner.y), GetSysColor(COLOR_BTNFACE));
+        ReleaseDC(nullptr, screen);
+        DestroyWindow(bar);
+        Pump();
+    }
 }
 
 TEST_F(MenuBarTest, TheTooltipShowsWhileThePictureButtonIsHeldAndOnlyThere) {
