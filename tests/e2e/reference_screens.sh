@@ -36,6 +36,8 @@ for dpi in 96 192; do
     compare "$REFERENCES/typed-$dpi.png" "$TAKEN/typed-panel-$dpi.png" "typed text after the input panel at $dpi dpi"
     shoot_scene submenu "$dpi" "$TAKEN/submenu-closed-$dpi.png" --headless -- 'key esc' 'key esc'
     compare "$REFERENCES/start-$dpi.png" "$TAKEN/submenu-closed-$dpi.png" "start after a submenu at $dpi dpi"
+    shoot_scene font-list "$dpi" "$TAKEN/font-list-closed-$dpi.png" --headless -- 'key esc'
+    compare "$REFERENCES/font-$dpi.png" "$TAKEN/font-list-closed-$dpi.png" "font dialog after its list at $dpi dpi"
 done
 
 # The window host composes the same screen.

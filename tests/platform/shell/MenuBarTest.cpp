@@ -232,12 +232,27 @@ TEST_F(MenuBarTest, TheTooltipShowsWhileThePictureButtonIsHeldAndOnlyThere) {
     ASSERT_NE(bar, nullptr);
     SetProgramToolTips(bar);
     const POINT picture = Button(u"Browser Preview");
+    Pump();
+    // What the tip covers is drawn again when it goes.
+    auto screenRow = [](int y) {
+        std::vector<COLORREF> row;
+        HDC screen = GetDC(nullptr);
+        for (int x = 0; x < 240; ++x) row.push_back(GetPixel(screen, x, y));
+        ReleaseDC(nullptr, screen);
+        return row;
+    };
+    RECT barRect{};
+    GetWindowRect(bar, &barRect);
+    const int underTip = barRect.top - 4;
+    const std::vector<COLORREF> before = screenRow(underTip);
     device::DeliverRawEvent(test::Stylus(RawEventKind::StylusDown, picture.x, picture.y));
     Pump();
     EXPECT_EQ(device::ShownToolTip(), u"Browser Preview");
+    EXPECT_NE(screenRow(underTip), before) << "the tip shows just above the bar";
     device::DeliverRawEvent(test::Stylus(RawEventKind::StylusUp, picture.x, picture.y));
     Pump();
     EXPECT_EQ(device::ShownToolTip(), u"");
+    EXPECT_EQ(screenRow(underTip), before);
     // Hovering (no stylus down) over a drop-down button shows nothing; over the picture button, the tip.
     const POINT insert = Button(u"Insert");
     device::DeliverRawEvent(test::Stylus(RawEventKind::StylusMove, insert.x, insert.y));
