@@ -172,8 +172,9 @@ const Glyph& RealizedFont::GlyphOf(char32_t c) {
 
 RealizedFont::Face* RealizedFont::FaceFor(char32_t c, unsigned& glyphIndex) {
     glyphIndex = FT_Get_Char_Index(face->face, c);
-    // Control characters have no glyph anywhere; asking fontconfig for them would be wasted.
-    if (glyphIndex != 0 || c < 0x20 || (c >= 0x7F && c < 0xA0)) return face.get();
+    // Control characters and lone surrogates (bytes a file's code page could not decode) have no
+    // glyph anywhere; asking fontconfig for them would be wasted.
+    if (glyphIndex != 0 || c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0xD800 && c < 0xE000)) return face.get();
     const FaceChoice& choice = MatchFaceFor(request, c);
     if (!choice.found) return face.get();
     auto& slot = fallbacks[{choice.file, choice.index}];
