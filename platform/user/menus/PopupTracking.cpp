@@ -54,13 +54,23 @@ POINT Place(SIZE size, POINT at, UINT flags, const RECT& exclude, int bottomLimi
     return POINT{x, y};
 }
 
-// Beside the parent popup, never over its items: on the right, else on the left; where neither side
-// has room, on the roomier side against the screen's edge.
-int SubmenuLeft(const RECT& parent, int width) {
+// Beside the parent popup, never over its items: on the right, else on the left. Where neither side
+// has room the parent moves aside on the screen, if both fit side by side at all; only a submenu too
+// wide for that lies over its parent, against the roomier side's edge.
+int SubmenuLeft(HWND parentWindow, int width) {
+    RECT parent{};
+    GetWindowRect(parentWindow, &parent);
     const int screenWidth = Options().screenWidth;
     if (parent.right + width <= screenWidth) return parent.right;
     if (parent.left - width >= 0) return parent.left - width;
-    return screenWidth - parent.right >= parent.left ? std::max(0, screenWidth - width) : 0;
+    const bool rightIsRoomier = screenWidth - parent.right >= parent.left;
+    const int parentWidth = parent.right - parent.left;
+    if (parentWidth + width <= screenWidth) {
+        const int moved = rightIsRoomier ? screenWidth - width - parentWidth : width;
+        SetWindowPos(parentWindow, nullptr, moved, parent.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return rightIsRoomier ? moved + parentWidth : 0;
+    }
+    return rightIsRoomier ? std::max(0, screenWidth - width) : 0;
 }
 
 void CloseLevelsFrom(std::size_t first) {
@@ -96,13 +106,12 @@ bool OpenSubmenu(Loop& loop, int selectFirst) {
     PopupLevel& parent = Tracker().levels.back();
     MenuItem* item = ItemAt(parent, parent.selected);
     if (!item || !item->IsPopup() || item->IsGrayed()) return false;
-    RECT frame{};
-    GetWindowRect(parent.window, &frame);
-    POINT itemTop{0, parent.itemRects[parent.selected].top};
-    ClientToScreen(parent.window, &itemTop);
     std::vector<RECT> rects;
     const SIZE size = LayOutPopup(item->submenu, rects);
-    const POINT at{SubmenuLeft(frame, size.cx), itemTop.y - (rects.empty() ? 0 : rects.front().top)};
+    const int left = SubmenuLeft(parent.window, size.cx);
+    POINT itemTop{0, parent.itemRects[parent.selected].top};
+    ClientToScreen(parent.window, &itemTop);
+    const POINT at{left, itemTop.y - (rects.empty() ? 0 : rects.front().top)};
     const int position = parent.selected;
     if (!OpenLevel(loop, item->submenu, at, TPM_LEFTALIGN | TPM_TOPALIGN, RECT{}, position)) return false;
     if (selectFirst >= 0) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "MenuTestSupport.h"
 #include "platform/user/menus/MenuTable.h"
 #include "platform/user/menus/PopupQuery.h"
@@ -194,6 +196,32 @@ TEST_F(PopupTrackingTest, ASubmenuOpensBesideItsParentAndListsOnlyItsOwnItems) {
         // Its first item level with the item that opened it.
         EXPECT_EQ(seen[5].screenRect.top, seen[3].screenRect.top);
     }
+}
+
+TEST_F(PopupTrackingTest, AParentWithNoRoomOnEitherSideMovesAsideForItsSubmenu) {
+    HMENU wide = CreatePopupMenu();
+    AppendMenuW(wide, MF_POPUP, HandleValue(submenu), u"A caption long enough");
+    RECT parent{};
+    RECT sub{};
+    RECT before{};
+    Then([&] {
+        GetWindowRect(device::OpenPopupItems().front().window, &before);
+        return Keys({VK_DOWN, VK_RIGHT});
+    });
+    Then([&] {
+        const auto items = device::OpenPopupItems();
+        GetWindowRect(items.front().window, &parent);
+        GetWindowRect(items.back().window, &sub);
+        return Keys({VK_ESCAPE, VK_ESCAPE});
+    });
+    TrackPopupMenuEx(wide, TPM_CENTERALIGN | TPM_BOTTOMALIGN, 120, 200, owner, nullptr);
+    const int width = sub.right - sub.left;
+    ASSERT_LT(before.left, width) << "no room on the left as it opened";
+    ASSERT_GT(before.right, 240 - width) << "nor on the right";
+    EXPECT_TRUE(sub.left == parent.right || sub.right == parent.left) << "side by side";
+    EXPECT_GE(std::min(parent.left, sub.left), 0);
+    EXPECT_LE(std::max(parent.right, sub.right), 240);
+    EXPECT_EQ(parent.right - parent.left, before.right - before.left);
 }
 
 TEST_F(PopupTrackingTest, QuitMessageEndsTheMenuAndReachesTheOuterLoop) {
