@@ -34,7 +34,6 @@ const FaceChoice& MatchFaceFor(const LOGFONTW& record, char32_t c);
 struct FamilyEntry {
     std::string family;
     bool fixedPitch = false;
-    double emScale = 1.0;   // a stand-in for a missing face is drawn at this share of the size asked for
 };
 // Every family once (each font's first family name), sorted.
 const std::vector<FamilyEntry>& ListFamilies();
