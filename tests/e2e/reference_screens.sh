@@ -40,21 +40,38 @@ for dpi in 96 192; do
     compare "$REFERENCES/font-$dpi.png" "$TAKEN/font-list-closed-$dpi.png" "font dialog after its list at $dpi dpi"
 done
 
-# The window host composes the same screen.
+# The window host composes the same screen: every scene in one virtual display, started once.
+WINDOW_SCENES=(start submenu about)
 if command -v xvfb-run > /dev/null; then
     export LSAN_OPTIONS="detect_leaks=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
     for dpi in 96 192; do
-        for scene in start submenu about; do
-            taken="$TAKEN/$scene-$dpi-window.png"
-            rm -rf "$XDG_CONFIG_HOME" "$XDG_DOCUMENTS_DIR" && mkdir -p "$XDG_DOCUMENTS_DIR"
-            { scene_script "$scene"; echo "screenshot $taken"; } > "$E2E_HOME/scene.txt"
-            set +e
-            OUT=$(SDL_VIDEODRIVER=x11 timeout -k 5 60 xvfb-run -a -s "-screen 0 1024x768x24" \
-                "$QUILTPAGE" --script "$E2E_HOME/scene.txt" --dpi "$dpi" --zoom 1 2> "$E2E_HOME/stderr")
-            CODE=$?
-            set -e
-            ERR=$(cat "$E2E_HOME/stderr")
-            compare "$REFERENCES/$scene-$dpi.png" "$taken" "$scene at $dpi dpi in the window host"
+        for scene in "${WINDOW_SCENES[@]}"; do
+            { scene_script "$scene"; echo "screenshot $TAKEN/$scene-$dpi-window.png"; } > "$E2E_HOME/$scene-$dpi.txt"
+        done
+    done
+    cat > "$E2E_HOME/inside.sh" <<INSIDE
+for dpi in 96 192; do
+    for scene in ${WINDOW_SCENES[*]}; do
+        rm -rf "$XDG_CONFIG_HOME" "$XDG_DOCUMENTS_DIR" && mkdir -p "$XDG_DOCUMENTS_DIR"
+        "$QUILTPAGE" --script "$E2E_HOME/\$scene-\$dpi.txt" --dpi \$dpi --zoom 1 > /dev/null 2> "$E2E_HOME/\$scene-\$dpi.err"
+        echo \$? > "$E2E_HOME/\$scene-\$dpi.code"
+    done
+done
+INSIDE
+    # A display number another test took at the same moment fails the start: one more try.
+    for attempt in 1 2; do
+        set +e
+        SDL_VIDEODRIVER=x11 timeout -k 5 120 xvfb-run -a -e "$E2E_HOME/xvfb.err" -s "-screen 0 1024x768x24" \
+            bash "$E2E_HOME/inside.sh"
+        started=$?
+        set -e
+        [ -f "$E2E_HOME/about-192.code" ] && break
+    done
+    for dpi in 96 192; do
+        for scene in "${WINDOW_SCENES[@]}"; do
+            CODE=$(cat "$E2E_HOME/$scene-$dpi.code" 2> /dev/null || echo "none (xvfb-run: $started)")
+            ERR=$(cat "$E2E_HOME/$scene-$dpi.err" "$E2E_HOME/xvfb.err" 2> /dev/null || true)
+            compare "$REFERENCES/$scene-$dpi.png" "$TAKEN/$scene-$dpi-window.png" "$scene at $dpi dpi in the window host"
         done
     done
 else
