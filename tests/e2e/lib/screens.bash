@@ -1,6 +1,6 @@
 # The reference screens: each scene is a short script from a fresh start, ending where the screen is
 # captured. Shared by reference_screens.sh (compares) and screens/regenerate.sh (writes the references).
-SCENES=(start typed popup submenu about table message font font-list link open)
+SCENES=(start typed popup submenu about table message font font-list link open save)
 
 # The script of one scene, without its screenshot line.
 scene_script() {
@@ -19,13 +19,14 @@ scene_script() {
         link) echo 'menu Doc "Link Statement..."' ;;
         # The folder's name is the test's own: its label is left out of the comparison.
         open) printf '%s\n' 'menu Tools "Open File..."' 'dump' ;;
+        save) printf '%s\n' 'menu Tools "Save As..."' 'dump' ;;
         *) echo "no such scene: $1" >&2; return 1 ;;
     esac
 }
 
 # Areas of a scene's screen that name host paths, as L,T,R,B, from the `dump` in OUT.
 scene_ignored() {
-    [ "$1" = open ] || return 0
+    [ "$1" = open ] || [ "$1" = save ] || return 0
     grep -E '^ +STATIC id=1088 ' <<< "$OUT" | sed -E 's/.*" (-?[0-9]+,-?[0-9]+,-?[0-9]+,-?[0-9]+) .*/\1/'
 }
 
