@@ -166,7 +166,7 @@ void EditorWindow::RunTemplate(HWND, WORD) {
 }
 
 void EditorWindow::RunAbout(HWND, WORD) {
-    AboutDialog about(AboutDialog::TemplateId, instance);
+    AboutDialog about(IDD_ABOUT, instance);
     about.RunModal(window);
 }
 
