@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t kGiant = 100u << 20;
+constexpr std::size_t Giant = 100u << 20;
 
 // The big screen, set before the device makes its screen.
 const bool bigScreen = [] {
@@ -113,7 +113,7 @@ private:
 };
 
 void OpenThroughTheCommand(benchmark::State& state) {
-    const fs::path path = Source(state.range(0) != 0, kGiant);
+    const fs::path path = Source(state.range(0) != 0, Giant);
     MainWindow window;
     for (auto _ : state) {
         state.PauseTiming();
@@ -121,15 +121,15 @@ void OpenThroughTheCommand(benchmark::State& state) {
         state.ResumeTiming();
         if (!window.Open(path)) state.SkipWithError("open failed");
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kGiant));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Giant));
 }
 BENCHMARK(OpenThroughTheCommand)->ArgName("one_line")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // A key at the end of one 100 MB line, with its repaint: the line grows by a key each time.
 void KeyAtTheEndOfAGiantLine(benchmark::State& state) {
     MainWindow window;
-    if (!window.Open(Source(true, kGiant))) state.SkipWithError("open failed");
-    window.Select(kGiant);
+    if (!window.Open(Source(true, Giant))) state.SkipWithError("open failed");
+    window.Select(Giant);
     window.Key(u'x');
     for (auto _ : state) window.Key(u'x');
     state.SetLabel("key + repaint");
@@ -150,11 +150,11 @@ BENCHMARK(TypingInAMillionCharacterLine)->Unit(benchmark::kMicrosecond)->Iterati
 // the key and its repaint are timed, the jump is not.
 void FirstKeyAfterAJump(benchmark::State& state) {
     MainWindow window;
-    if (!window.Open(Source(false, kGiant))) state.SkipWithError("open failed");
+    if (!window.Open(Source(false, Giant))) state.SkipWithError("open failed");
     std::size_t n = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        window.Select(n++ % 2 ? kGiant / 2 + n : n);
+        window.Select(n++ % 2 ? Giant / 2 + n : n);
         state.ResumeTiming();
         window.Key(u'z');
     }

@@ -17,11 +17,11 @@ int main(int argc, char** argv) {
         std::perror("stream_crlf");
         return 1;
     }
-    constexpr std::size_t kChunk = std::size_t{1} << 20;
-    std::vector<unsigned char> buffer(kChunk);
-    std::vector<unsigned char> converted(2 * kChunk);
+    constexpr std::size_t Chunk = std::size_t{1} << 20;
+    std::vector<unsigned char> buffer(Chunk);
+    std::vector<unsigned char> converted(2 * Chunk);
     std::size_t got = 0;
-    while ((got = std::fread(buffer.data(), 1, kChunk, in)) > 0) {
+    while ((got = std::fread(buffer.data(), 1, Chunk, in)) > 0) {
         std::size_t n = 0;
         if (wide) {
             for (std::size_t i = 0; i + 1 < got; i += 2) {

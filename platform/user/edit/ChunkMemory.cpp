@@ -7,19 +7,19 @@
 #include <new>
 #include <vector>
 
-#include "platform/kernel/FaultInjection.h"
+#include "platform/kernel/faults/FaultInjection.h"
 
 namespace device {
 
 namespace {
 
-constexpr std::size_t kBlockBytes = std::size_t{2} << 20;
-constexpr std::size_t kSlots = kBlockBytes / kChunkMemoryBytes;
+constexpr std::size_t BlockBytes = std::size_t{2} << 20;
+constexpr std::size_t Slots = BlockBytes / ChunkMemoryBytes;
 
 struct Block {
     char* base = nullptr;
-    std::size_t freeCount = kSlots;
-    void* freeSlots[kSlots] = {};
+    std::size_t freeCount = Slots;
+    void* freeSlots[Slots] = {};
 };
 
 std::mutex blocksLock;
@@ -30,15 +30,15 @@ std::vector<Block*>& Blocks() {
 
 // A 2 MiB-aligned block: mapped twice the size, trimmed to the aligned middle.
 char* MapBlock() {
-    void* mapped = mmap(nullptr, 2 * kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* mapped = mmap(nullptr, 2 * BlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) return nullptr;
     const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t aligned = (start + kBlockBytes - 1) & ~(kBlockBytes - 1);
+    const std::uintptr_t aligned = (start + BlockBytes - 1) & ~(BlockBytes - 1);
     if (aligned > start) munmap(mapped, aligned - start);
-    const std::uintptr_t end = start + 2 * kBlockBytes;
-    if (end > aligned + kBlockBytes) munmap(reinterpret_cast<void*>(aligned + kBlockBytes), end - aligned - kBlockBytes);
+    const std::uintptr_t end = start + 2 * BlockBytes;
+    if (end > aligned + BlockBytes) munmap(reinterpret_cast<void*>(aligned + BlockBytes), end - aligned - BlockBytes);
     // Only advice: without huge pages the block works the same.
-    madvise(reinterpret_cast<void*>(aligned), kBlockBytes, MADV_HUGEPAGE);
+    madvise(reinterpret_cast<void*>(aligned), BlockBytes, MADV_HUGEPAGE);
     return reinterpret_cast<char*>(aligned);
 }
 
@@ -60,7 +60,7 @@ void* TakeChunkMemory() {
             return nullptr;
         }
         // Handed out from the start, so a document fills its blocks in order.
-        for (std::size_t i = 0; i < kSlots; ++i) block->freeSlots[i] = block->base + (kSlots - 1 - i) * kChunkMemoryBytes;
+        for (std::size_t i = 0; i < Slots; ++i) block->freeSlots[i] = block->base + (Slots - 1 - i) * ChunkMemoryBytes;
         blocks.push_back(block);
         return block->freeSlots[--block->freeCount];
     } catch (const std::bad_alloc&) {
@@ -72,13 +72,13 @@ void GiveChunkMemory(void* memory) {
     if (!memory) return;
     std::lock_guard lock(blocksLock);
     std::vector<Block*>& blocks = Blocks();
-    const auto base = reinterpret_cast<std::uintptr_t>(memory) & ~(kBlockBytes - 1);
+    const auto base = reinterpret_cast<std::uintptr_t>(memory) & ~(BlockBytes - 1);
     for (auto it = blocks.begin(); it != blocks.end(); ++it) {
         Block* block = *it;
         if (reinterpret_cast<std::uintptr_t>(block->base) != base) continue;
         block->freeSlots[block->freeCount++] = memory;
-        if (block->freeCount == kSlots) {
-            munmap(block->base, kBlockBytes);
+        if (block->freeCount == Slots) {
+            munmap(block->base, BlockBytes);
             delete block;
             blocks.erase(it);
         }

@@ -7,9 +7,9 @@
 
 namespace device {
 
-constexpr std::size_t kChunkMemoryBytes = std::size_t{128} << 10;
+constexpr std::size_t ChunkMemoryBytes = std::size_t{128} << 10;
 
-// A block of kChunkMemoryBytes, or null when memory runs out (or a fault is injected).
+// A block of ChunkMemoryBytes, or null when memory runs out (or a fault is injected).
 void* TakeChunkMemory();
 void GiveChunkMemory(void* memory);
 

@@ -11,7 +11,7 @@ namespace {
 
 // Spare chunks kept back after an edit, so that typing across chunk boundaries does not allocate
 // and free a chunk on every key.
-constexpr std::size_t kKeptSpares = 4;
+constexpr std::size_t KeptSpares = 4;
 
 // reserve() of the standard vector takes exactly what is asked; a chunk added at a time must not
 // copy the whole list each time.
@@ -119,9 +119,9 @@ bool ChunkedText::Reserve(std::size_t count) {
         // Widening the target, the part split off after the insertion point, and the new chunks.
         ReserveGrowing(chunks, chunks.size() + needed);
         ReserveGrowing(tree, chunks.size() + needed + 1);
-        spares.reserve(std::max(needed, kKeptSpares));
+        spares.reserve(std::max(needed, KeptSpares));
         // Full-size chunks of the standard size come from the chunk memory.
-        const bool pooled = chunkUnits * sizeof(char16_t) == kChunkMemoryBytes;
+        const bool pooled = chunkUnits * sizeof(char16_t) == ChunkMemoryBytes;
         while (spares.size() < needed) {
             Chunk spare;
             if (!(pooled ? spare.ReservePooled() : spare.Reserve(chunkUnits, chunkUnits))) return false;
@@ -141,7 +141,7 @@ ChunkedText::Chunk ChunkedText::TakeSpare() {
 }
 
 void ChunkedText::GiveBack(Chunk chunk) {
-    if (chunk.Capacity() != chunkUnits || spares.size() >= std::min(spares.capacity(), kKeptSpares)) return;
+    if (chunk.Capacity() != chunkUnits || spares.size() >= std::min(spares.capacity(), KeptSpares)) return;
     chunk.Delete(0, chunk.Length());
     spares.push_back(std::move(chunk));
 }
@@ -279,7 +279,7 @@ void ChunkedText::Shrink() {
         chunks[0].Shrink();
         spares.clear();
     }
-    while (spares.size() > kKeptSpares) spares.pop_back();
+    while (spares.size() > KeptSpares) spares.pop_back();
 }
 
 void ChunkedText::Clear() {

@@ -1,4 +1,4 @@
-// A long sequence of code units kept as gap-buffer chunks of at most kChunkUnits each, with a
+// A long sequence of code units kept as gap-buffer chunks of at most ChunkUnits each, with a
 // Fenwick tree over the chunks' lengths. No two neighbouring chunks fit together in three quarters of
 // a chunk, so the chunks are on average more than three eighths full. An edit moves at most one chunk's gap, so its cost depends
 // neither on the document's size nor on how far it lies from the last one; finding a position's
@@ -19,10 +19,10 @@ namespace device {
 class ChunkedText {
 public:
     // One block of the chunk memory (ChunkMemory.h).
-    static constexpr std::size_t kChunkUnits = kChunkMemoryBytes / sizeof(char16_t);
+    static constexpr std::size_t ChunkUnits = ChunkMemoryBytes / sizeof(char16_t);
 
     // Tests use small chunks to reach every case with short texts.
-    explicit ChunkedText(std::size_t chunkUnits = kChunkUnits) : chunkUnits(chunkUnits) {}
+    explicit ChunkedText(std::size_t chunkUnits = ChunkUnits) : chunkUnits(chunkUnits) {}
     ChunkedText(const ChunkedText&) = delete;
     ChunkedText& operator=(const ChunkedText&) = delete;
 

@@ -12,7 +12,7 @@ namespace device {
 namespace {
 
 // Long lines whose marks are kept: the caret's, and those on screen.
-constexpr std::size_t kMarkedLines = 8;
+constexpr std::size_t MarkedLines = 8;
 
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit < 0xDC00; }
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit < 0xE000; }
@@ -115,7 +115,7 @@ LineMarks& MarksOf(const EditState& state, std::size_t lineStart) {
             return marks;
         }
     }
-    if (cache.lines.size() < kMarkedLines) cache.lines.emplace_back();
+    if (cache.lines.size() < MarkedLines) cache.lines.emplace_back();
     LineMarks& marks = *std::min_element(cache.lines.begin(), cache.lines.end(),
                                          [](const LineMarks& a, const LineMarks& b) { return a.lastUse < b.lastUse; });
     marks.lineStart = lineStart;
@@ -125,14 +125,14 @@ LineMarks& MarksOf(const EditState& state, std::size_t lineStart) {
 }
 
 std::size_t MarkPosition(const EditState& state, std::size_t lineStart, std::size_t mark) {
-    return Settle(state, lineStart + mark * kMarkStride);
+    return Settle(state, lineStart + mark * MarkStride);
 }
 
 // Measures the marks of a line up to the first that lies past pos and past x (or to the line's
 // end); false when the font could not be asked.
 bool MeasureMarks(const EditState& state, LazyDc& dc, LineMarks& marks, std::size_t lineEnd, std::size_t pos, int x) {
-    const std::size_t last = (lineEnd - marks.lineStart) / kMarkStride;
-    const std::size_t wanted = std::min(last, (pos - marks.lineStart) / kMarkStride);
+    const std::size_t last = (lineEnd - marks.lineStart) / MarkStride;
+    const std::size_t wanted = std::min(last, (pos - marks.lineStart) / MarkStride);
     while (marks.xs.size() <= last && (marks.xs.size() <= wanted || marks.xs.back() <= x)) {
         const std::size_t next = marks.xs.size();
         int at = marks.xs.back();
@@ -147,7 +147,7 @@ bool MeasureMarks(const EditState& state, LazyDc& dc, LineMarks& marks, std::siz
 
 // The last mark at or before pos: its position and x.
 void MarkAtOrBefore(const EditState& state, const LineMarks& marks, std::size_t pos, std::size_t& markPos, int& markX) {
-    const std::size_t mark = std::min((pos - marks.lineStart) / kMarkStride, marks.xs.size() - 1);
+    const std::size_t mark = std::min((pos - marks.lineStart) / MarkStride, marks.xs.size() - 1);
     markPos = MarkPosition(state, marks.lineStart, mark);
     markX = marks.xs[mark];
 }
@@ -206,7 +206,7 @@ MeasuringDc::~MeasuringDc() {
 }
 
 int NextTabStop(const EditState& state, int x) {
-    constexpr int kDefaultStop = 32;
+    constexpr int DefaultStop = 32;
     if (state.tabStops.size() > 1) {
         int last = 0;
         for (int stop : state.tabStops) {
@@ -218,7 +218,7 @@ int NextTabStop(const EditState& state, int x) {
         const int step = std::max(1, last - TemplateToPixels(state, state.tabStops[state.tabStops.size() - 2]));
         return last + ((x - last) / step + 1) * step;
     }
-    const int step = TemplateToPixels(state, state.tabStops.empty() ? kDefaultStop : state.tabStops[0]);
+    const int step = TemplateToPixels(state, state.tabStops.empty() ? DefaultStop : state.tabStops[0]);
     return (x / step + 1) * step;
 }
 
@@ -231,7 +231,7 @@ int PositionX(const EditState& state, std::size_t pos) {
     LazyDc dc(state, nullptr);
     std::size_t from = lineStart;
     int x = 0;
-    if (end - lineStart >= kMarkStride) {
+    if (end - lineStart >= MarkStride) {
         LineMarks& marks = MarksOf(state, lineStart);
         if (!MeasureMarks(state, dc, marks, lineEnd, end, INT_MIN)) return static_cast<int>(end - lineStart) * state.averageWidth;
         MarkAtOrBefore(state, marks, end, from, x);
@@ -249,7 +249,7 @@ std::size_t PositionAtX(const EditState& state, std::size_t line, int x) {
     std::size_t from = lineStart;
     std::size_t to = lineEnd;
     int fromX = 0;
-    if (lineEnd - lineStart >= kMarkStride && x > 0) {
+    if (lineEnd - lineStart >= MarkStride && x > 0) {
         LineMarks& marks = MarksOf(state, lineStart);
         if (MeasureMarks(state, dc, marks, lineEnd, lineStart, x)) {
             // The last mark at or left of x; the boundary nearest x lies before the next one.
@@ -274,7 +274,7 @@ void LayoutVisible(const EditState& state, HDC dc, std::size_t line, int left, i
     std::size_t to = lineEnd;
     int fromX = 0;
     // A line of a couple of strides is laid out whole: its width is then known for the scroll bar.
-    if (lineEnd - lineStart > 2 * kMarkStride) {
+    if (lineEnd - lineStart > 2 * MarkStride) {
         LineMarks& marks = MarksOf(state, lineStart);
         if (MeasureMarks(state, context, marks, lineEnd, lineStart, right)) {
             const auto first = std::upper_bound(marks.xs.begin() + 1, marks.xs.end(), left);
@@ -315,7 +315,7 @@ void NoteTextChange(EditState& state, const TextChange& change) {
             // A mark stays good while the units before it and the two around it are untouched.
             const std::size_t kept = change.position == marks->lineStart
                                          ? 1
-                                         : (change.position - marks->lineStart - 1) / kMarkStride + 1;
+                                         : (change.position - marks->lineStart - 1) / MarkStride + 1;
             if (marks->xs.size() > kept) marks->xs.resize(kept);
         }
         ++marks;

@@ -1,6 +1,6 @@
 // Measuring the edit control's text: a context with the control's font, tab stops, and document x of
 // positions at a cost that does not grow with the line. Along a long line the x of every
-// kMarkStride-th position is kept once measured, so any x is found from the mark before it, and a
+// MarkStride-th position is kept once measured, so any x is found from the mark before it, and a
 // change keeps every mark before it.
 #pragma once
 
@@ -13,7 +13,7 @@
 
 namespace device {
 
-constexpr std::size_t kMarkStride = 1024;
+constexpr std::size_t MarkStride = 1024;
 
 HGDIOBJ FontObject(const EditState& state);
 

@@ -17,7 +17,7 @@ enum class ScrollDrag { None, Vertical, Horizontal };
 // Widths kept so that measuring costs only what is near the position asked about (EditMeasure).
 struct LineMarks {
     std::size_t lineStart = 0;
-    std::vector<int> xs;    // document x of lineStart + i * kMarkStride (before a pair it splits)
+    std::vector<int> xs;    // document x of lineStart + i * MarkStride (before a pair it splits)
     unsigned lastUse = 0;
 };
 
@@ -39,7 +39,7 @@ struct EditState : TextListener {
     std::size_t anchor = 0;      // the end of the selection that stays put
     std::size_t caret = 0;       // the end that moves, where the caret is drawn
     int goalX = -1;              // document x that Up and Down aim for; -1: the caret's own
-    std::size_t limit = TextModel::kMaxLength;
+    std::size_t limit = TextModel::MaxLength;
     bool modified = false;       // EM_GETMODIFY: changed since the text was last set
 
     HFONT font = nullptr;        // null: the system font

@@ -111,7 +111,7 @@ public:
         body = static_cast<T*>(TakeChunkMemory());
         if (!body) return false;
         pooled = true;
-        capacity = gapLength = kChunkMemoryBytes / sizeof(T);
+        capacity = gapLength = ChunkMemoryBytes / sizeof(T);
         gapStart = 0;
         return true;
     }

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "platform/kernel/FaultInjection.h"
+#include "platform/kernel/faults/FaultInjection.h"
 
 namespace device {
 

@@ -24,7 +24,7 @@ struct MergeRow {
 };
 
 // The one place that decides when separate groups coalesce into one undo step.
-constexpr MergeRow kMergeTable[] = {
+constexpr MergeRow MergeTable[] = {
     {MergeRule::Typing, EditKind::Insert, Adjacency::AtEnd, true},
     {MergeRule::Backspace, EditKind::Delete, Adjacency::Before, false},
     {MergeRule::ForwardDelete, EditKind::Delete, Adjacency::Same, false},
@@ -75,7 +75,7 @@ void UndoHistory::EndGroup() {
 bool UndoHistory::MergesWithLast(const Piece& piece) const {
     if (groupRule == MergeRule::None || sealed || steps.empty() || steps.back().rule != groupRule) return false;
     const UndoAction& previous = steps.back().actions.back();
-    for (const MergeRow& row : kMergeTable) {
+    for (const MergeRow& row : MergeTable) {
         if (row.rule != groupRule) continue;
         if (row.kind != piece.kind || previous.kind != piece.kind ||
             !Adjacent(row.where, previous, piece.position, piece.length)) {

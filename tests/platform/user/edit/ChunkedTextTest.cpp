@@ -5,12 +5,12 @@
 #include <random>
 #include <string>
 
-#include "platform/kernel/FaultInjection.h"
+#include "platform/kernel/faults/FaultInjection.h"
 
 namespace device {
 namespace {
 
-constexpr std::size_t kSmallChunk = 16;
+constexpr std::size_t SmallChunk = 16;
 
 std::u16string Contents(const ChunkedText& text) {
     std::u16string out(text.Length(), u'\0');
@@ -53,7 +53,7 @@ TEST(ChunkedText, RandomEditsMatchAPlainString) {
     for (unsigned seed : {1u, 2u, 3u}) {
         SCOPED_TRACE(seed);
         std::mt19937 random(seed);
-        ChunkedText text(kSmallChunk);
+        ChunkedText text(SmallChunk);
         std::u16string mirror;
         for (int round = 0; round < 2000; ++round) {
             const std::size_t pos = random() % (mirror.size() + 1);
@@ -78,7 +78,7 @@ TEST(ChunkedText, RandomEditsMatchAPlainString) {
 }
 
 TEST(ChunkedText, AppendingFillsChunksAndTypingAtTheEndGrowsOne) {
-    ChunkedText text(kSmallChunk);
+    ChunkedText text(SmallChunk);
     std::u16string mirror;
     for (int i = 0; i < 100; ++i) {
         const std::u16string piece = u"abcdefg";
@@ -87,7 +87,7 @@ TEST(ChunkedText, AppendingFillsChunksAndTypingAtTheEndGrowsOne) {
     }
     ExpectSame(text, mirror);
     // Appended chunks are full: the count is what the length needs, not what the joins allow.
-    EXPECT_EQ(text.ChunkCount(), (mirror.size() + kSmallChunk - 1) / kSmallChunk);
+    EXPECT_EQ(text.ChunkCount(), (mirror.size() + SmallChunk - 1) / SmallChunk);
 }
 
 TEST(ChunkedText, ATextThatFitsOneChunkHoldsOnlyItsRoom) {
@@ -101,11 +101,11 @@ TEST(ChunkedText, ATextThatFitsOneChunkHoldsOnlyItsRoom) {
 TEST(ChunkedText, AnInsertionThatCannotGetMemoryChangesNothing) {
     // Each allocation the insertion makes fails in turn; the text stays as it was each time.
     std::mt19937 random(5);
-    ChunkedText text(kSmallChunk);
+    ChunkedText text(SmallChunk);
     std::u16string mirror = Piece(random, 100);
     ASSERT_TRUE(text.Insert(0, mirror.data(), mirror.size()));
     text.Shrink();
-    const std::u16string big = Piece(random, 5 * kSmallChunk);
+    const std::u16string big = Piece(random, 5 * SmallChunk);
     ScopedFaultInjection faults;
     int failures = 0;
     for (int nth = 1;; ++nth) {

@@ -87,7 +87,7 @@ TEST_F(EditMeasureTest, MarksAlongALongLineStayExactThroughEdits) {
     const std::u16string alphabet = u"aWi\t\u00E9\u0416\xD83D\xDE00 ";
     std::mt19937 random(77);
     std::u16string line;
-    for (std::size_t i = 0; i < 5 * device::kMarkStride; ++i) line += alphabet[random() % alphabet.size()];
+    for (std::size_t i = 0; i < 5 * device::MarkStride; ++i) line += alphabet[random() % alphabet.size()];
     Replace((u"first line\r\n" + line).c_str(), false);
     const std::size_t lineStart = 12;
     for (int round = 0; round < 30; ++round) {

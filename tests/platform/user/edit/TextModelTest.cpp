@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/kernel/FaultInjection.h"
+#include "platform/kernel/faults/FaultInjection.h"
 
 namespace device {
 namespace {
@@ -237,7 +237,7 @@ TEST(TextModel, RefusesToGrowPastTheLimitAndKeepsTheText) {
     Insert(model, 0, u"keep");
     const char16_t unit = u'x';
     // Only the length is checked before anything is read, so one unit stands in for a huge insertion.
-    EXPECT_FALSE(model.Replace(0, 4, &unit, TextModel::kMaxLength + 1, Undoable::Yes));
+    EXPECT_FALSE(model.Replace(0, 4, &unit, TextModel::MaxLength + 1, Undoable::Yes));
     EXPECT_EQ(model.Text(), u"keep");
     EXPECT_FALSE(model.History().CanUndo());
 }
@@ -255,7 +255,7 @@ TEST(TextModel, AnEditThatCannotGetMemoryChangesNothing) {
         {"typing merges into the last step", 19, 19, u"q"},
         {"a replacement across lines", 2, 12, u"new\r\nlines\r\n"},
         {"a deletion", 0, 6, u""},
-        {"an insertion larger than a chunk", 5, 5, std::u16string(ChunkedText::kChunkUnits + 10, u'z')},
+        {"an insertion larger than a chunk", 5, 5, std::u16string(ChunkedText::ChunkUnits + 10, u'z')},
     };
     ScopedFaultInjection faults;
     for (const Edit& edit : edits) {
