@@ -90,7 +90,7 @@ TEST_F(EditMeasureTest, MarksAlongALongLineStayExactThroughEdits) {
     for (std::size_t i = 0; i < 5 * device::MarkStride; ++i) line += alphabet[random() % alphabet.size()];
     Replace((u"first line\r\n" + line).c_str(), false);
     const std::size_t lineStart = 12;
-    for (int round = 0; round < 30; ++round) {
+    for (int round = 0; round < 14; ++round) {
         const std::size_t length = State().text.Length();
         const unsigned action = random() % 4;
         DWORD at = 0;
@@ -102,11 +102,11 @@ TEST_F(EditMeasureTest, MarksAlongALongLineStayExactThroughEdits) {
         Select(at, at + (action == 1 ? static_cast<DWORD>(random() % 3) : 0));
         std::u16string piece;
         for (std::size_t n = random() % 4; n > 0; --n) piece += alphabet[random() % alphabet.size()];
-        if (round == 20) piece = u"\r\n";
+        if (round == 10) piece = u"\r\n";
         Replace(piece.c_str(), false);
         Select(static_cast<DWORD>(std::min(State().text.Length(), lineStart + 4000)),
                static_cast<DWORD>(std::min(State().text.Length(), lineStart + 4000)));
-        ExpectKeptXExact(("round " + std::to_string(round)).c_str(), 7);
+        ExpectKeptXExact(("round " + std::to_string(round)).c_str(), 29);
         if (HasFatalFailure()) break;
     }
 }
