@@ -187,11 +187,15 @@ bool IsWritableSettingsName(std::u16string_view name) {
     return EncodeUtf8(name, bytes);
 }
 
+std::u16string FoldedSettingsName(std::u16string_view name) {
+    std::u16string folded(name);
+    for (char16_t& unit : folded) unit = FoldCase(unit);
+    return folded;
+}
+
 SettingsValue* SettingsSection::Find(std::u16string_view name) {
-    for (SettingsValue& value : values) {
-        if (SameSettingsName(value.name, name)) return &value;
-    }
-    return nullptr;
+    auto found = valueIndex.find(FoldedSettingsName(name));
+    return found == valueIndex.end() ? nullptr : &values[found->second];
 }
 
 const SettingsValue* SettingsSection::Find(std::u16string_view name) const {
@@ -199,28 +203,29 @@ const SettingsValue* SettingsSection::Find(std::u16string_view name) const {
 }
 
 void SettingsSection::Set(SettingsValue value) {
-    if (SettingsValue* existing = Find(value.name)) {
-        *existing = std::move(value);
-    } else {
+    auto [slot, added] = valueIndex.try_emplace(FoldedSettingsName(value.name), values.size());
+    if (added) {
         values.push_back(std::move(value));
+    } else {
+        values[slot->second] = std::move(value);
     }
 }
 
 bool SettingsSection::Remove(std::u16string_view name) {
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        if (SameSettingsName(it->name, name)) {
-            values.erase(it);
-            return true;
-        }
+    auto found = valueIndex.find(FoldedSettingsName(name));
+    if (found == valueIndex.end()) return false;
+    const std::size_t position = found->second;
+    valueIndex.erase(found);
+    values.erase(values.begin() + static_cast<std::ptrdiff_t>(position));
+    for (auto& entry : valueIndex) {
+        if (entry.second > position) --entry.second;
     }
-    return false;
+    return true;
 }
 
 SettingsSection* SettingsDocument::Find(std::u16string_view path) {
-    for (SettingsSection& section : sections) {
-        if (SameSettingsName(section.path, path)) return &section;
-    }
-    return nullptr;
+    auto found = sectionIndex.find(FoldedSettingsName(path));
+    return found == sectionIndex.end() ? nullptr : &sections[found->second];
 }
 
 const SettingsSection* SettingsDocument::Find(std::u16string_view path) const {
@@ -228,20 +233,20 @@ const SettingsSection* SettingsDocument::Find(std::u16string_view path) const {
 }
 
 SettingsSection& SettingsDocument::Ensure(std::u16string_view path) {
-    if (SettingsSection* section = Find(path)) return *section;
-    sections.push_back({std::u16string(path), {}});
-    return sections.back();
+    auto [slot, added] = sectionIndex.try_emplace(FoldedSettingsName(path), sections.size());
+    if (added) {
+        sections.emplace_back();
+        sections.back().path = path;
+    }
+    return sections[slot->second];
 }
 
 bool SettingsDocument::KeyExists(std::u16string_view path) const {
-    for (const SettingsSection& section : sections) {
-        std::u16string_view other = section.path;
-        if (SameSettingsName(other, path)) return true;
-        if (other.size() > path.size() && other[path.size()] == u'\\' && SameSettingsName(other.substr(0, path.size()), path)) {
-            return true;
-        }
-    }
-    return false;
+    std::u16string folded = FoldedSettingsName(path);
+    if (sectionIndex.count(folded) != 0) return true;
+    folded += u'\\';
+    auto below = sectionIndex.lower_bound(folded);
+    return below != sectionIndex.end() && std::u16string_view(below->first).substr(0, folded.size()) == folded;
 }
 
 SettingsParseResult ParseSettings(std::string_view text) {
@@ -250,6 +255,7 @@ SettingsParseResult ParseSettings(std::string_view text) {
     SettingsSection* section = nullptr;
     int lineNumber = 0;
     bool headerSeen = false;
+    std::string joined;
     auto fail = [&](int line) {
         result.ok = false;
         result.errorLine = line;
@@ -261,15 +267,19 @@ SettingsParseResult ParseSettings(std::string_view text) {
         ++lineNumber;
         int firstLine = lineNumber;
         std::size_t end = text.find('\n');
-        std::string line(Trim(text.substr(0, end)));
+        std::string_view line = Trim(text.substr(0, end));
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         // A trailing backslash continues the line (long hex values are wrapped).
-        while (!line.empty() && line.back() == '\\' && !text.empty()) {
-            line.pop_back();
-            ++lineNumber;
-            end = text.find('\n');
-            line += Trim(text.substr(0, end));
-            text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (!line.empty() && line.back() == '\\' && !text.empty()) {
+            joined.assign(line);
+            while (!joined.empty() && joined.back() == '\\' && !text.empty()) {
+                joined.pop_back();
+                ++lineNumber;
+                end = text.find('\n');
+                joined += Trim(text.substr(0, end));
+                text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+            }
+            line = joined;
         }
 
         if (!headerSeen) {
@@ -280,7 +290,7 @@ SettingsParseResult ParseSettings(std::string_view text) {
         if (line.empty() || line.front() == ';') continue;
         if (line.front() == '[') {
             if (line.back() != ']' || line.size() < 3) return fail(firstLine);
-            std::u16string path = DecodeUtf8(std::string_view(line).substr(1, line.size() - 2));
+            std::u16string path = DecodeUtf8(line.substr(1, line.size() - 2));
             if (!HasKnownRoot(path)) return fail(firstLine);
             section = &result.document.Ensure(path);
             continue;

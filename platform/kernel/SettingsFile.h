@@ -12,8 +12,10 @@
 // Parsing and writing are pure functions over text; reading and saving the file live elsewhere.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/api/types.h"
@@ -28,6 +30,14 @@ struct SettingsValue {
     std::vector<BYTE> data;
 };
 
+// Names and paths compare without regard to case, as the platform's store does.
+bool SameSettingsName(std::u16string_view a, std::u16string_view b);
+// The form names are indexed by: equal for names that compare the same.
+std::u16string FoldedSettingsName(std::u16string_view name);
+
+// Values and sections keep the file's order for writing and are indexed by folded name, so that reading
+// a file and finding a name stay cheap however many there are. Read the vectors freely; change them only
+// through Set, Remove and Ensure, which keep the index.
 struct SettingsSection {
     std::u16string path;  // root name first: HKEY_CURRENT_USER\Software\Quiltpage
     std::vector<SettingsValue> values;
@@ -37,6 +47,9 @@ struct SettingsSection {
     // Replaces a value of the same name, else appends.
     void Set(SettingsValue value);
     bool Remove(std::u16string_view name);
+
+private:
+    std::unordered_map<std::u16string, std::size_t> valueIndex;
 };
 
 struct SettingsDocument {
@@ -47,10 +60,11 @@ struct SettingsDocument {
     SettingsSection& Ensure(std::u16string_view path);
     // A key exists when it has a section or lies on the path to one.
     bool KeyExists(std::u16string_view path) const;
-};
 
-// Names and paths compare without regard to case, as the platform's store does.
-bool SameSettingsName(std::u16string_view a, std::u16string_view b);
+private:
+    // Ordered, so that the sections under a key lie together just after "key\".
+    std::map<std::u16string, std::size_t, std::less<>> sectionIndex;
+};
 
 // True for a key path or value name the file can carry (no line breaks, no byte escapes,
 // encodable in UTF-8).

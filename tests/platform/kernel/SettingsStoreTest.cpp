@@ -10,6 +10,7 @@
 
 #include "KernelTestFolder.h"
 #include "platform/api/kernel.h"
+#include "platform/kernel/DamagedCopies.h"
 #include "platform/kernel/FaultInjection.h"
 #include "platform/kernel/SettingsFile.h"
 #include "platform/kernel/SettingsStore.h"
@@ -221,6 +222,25 @@ TEST_F(SettingsStoreTest, DamagedFileReadsAsEmptyAndIsKeptAside) {
     EXPECT_EQ(RegSetValueExW(key, u"LogFont", 0, REG_BINARY, record.data(), 92), ERROR_SUCCESS);
     EXPECT_TRUE(device::ParseSettings(ReadHostFile(File())).ok);
     RegCloseKey(key);
+}
+
+TEST_F(SettingsStoreTest, AFullSeriesOfDamagedCopiesDropsTheOldest) {
+    ::mkdir(folder.Host("quiltpage").c_str(), 0700);
+    // A gap (a copy the user deleted) is closed up rather than filled out of order.
+    for (int n = 0; n < device::MaxDamagedCopies; ++n) {
+        if (n != 500) WriteHostFile(device::DamagedCopyName(File(), n), "copy " + std::to_string(n));
+    }
+    for (const char* text : {"newer", "newest"}) WriteHostFile(File(), text), device::LoadSettings();
+
+    const int last = device::MaxDamagedCopies - 1;
+    EXPECT_EQ(ReadHostFile(device::DamagedCopyName(File(), last)), "newest");
+    EXPECT_EQ(ReadHostFile(device::DamagedCopyName(File(), last - 1)), "newer");
+    EXPECT_EQ(ReadHostFile(device::DamagedCopyName(File(), last - 2)), "copy 999");
+    // The gap made room for one; only the oldest copy had to go.
+    EXPECT_EQ(ReadHostFile(device::DamagedCopyName(File(), 0)), "copy 1");
+    EXPECT_EQ(ReadHostFile(device::DamagedCopyName(File(), 498)), "copy 499");
+    EXPECT_EQ(ReadHostFile(device::DamagedCopyName(File(), 499)), "copy 501");
+    EXPECT_EQ(::access(File().c_str(), F_OK), -1);
 }
 
 TEST_F(SettingsStoreTest, ANamedPipeInPlaceOfTheFileIsSetAsideWithoutWaiting) {
