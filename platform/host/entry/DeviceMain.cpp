@@ -94,9 +94,11 @@ int DeviceMain(int argc, char** argv, ProgramEntry entry, const ResourceModuleDa
     std::u16string commandLine = parsed.programCommandLine;
     const int result = entry(instance, nullptr, commandLine.data(), SW_SHOWNORMAL);
     const bool scriptFailed = runner && runner->Failed();
+    const bool scriptUnreadable = runner && runner->Unreadable();
     std::cout.flush();
     ResetShell();
     SetCurrentHost(nullptr);
+    if (scriptUnreadable) return ExitBadOptions;
     return scriptFailed ? ExitScriptFailed : result;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/api/user.h"
 #include "platform/gdi/Framebuffer.h"
 #include "platform/gdi/Png.h"
+#include "platform/host/script/ScriptLineReader.h"
 #include "platform/host/script/ScriptQueries.h"
 
 namespace device {
@@ -88,11 +89,20 @@ void ScriptRunner::Next(int timeoutMs, std::vector<RawEvent>& events) {
             return;
         }
         std::string line;
-        if (!script || !std::getline(*script, line)) {
+        const ScriptLineRead read = script ? ReadScriptLine(*script, line) : ScriptLineRead::End;
+        if (read == ScriptLineRead::End || read == ScriptLineRead::Unreadable) {
+            if (read == ScriptLineRead::Unreadable) {
+                err << "script:" << lineNumber + 1 << ": error: cannot read the script" << std::endl;
+                failed = unreadable = true;
+            }
             closing = true;
             continue;
         }
         ++lineNumber;
+        if (read == ScriptLineRead::TooLong) {
+            Fail("line too long");
+            continue;
+        }
         const ScriptParse parsed = ParseScriptLine(line);
         if (!parsed.ok) {
             Fail(parsed.error);

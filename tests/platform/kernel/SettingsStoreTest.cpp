@@ -106,6 +106,42 @@ TEST(SettingsFileTest, FormatThenParseKeepsEveryValue) {
     EXPECT_NE(parsed.document.Find(u"hkey_current_user\\SOFTWARE\\quiltpage"), nullptr);
 }
 
+TEST(SettingsFileTest, TheIndexFollowsEveryChange) {
+    device::SettingsDocument document;
+    document.Ensure(u"HKEY_CURRENT_USER\\Software\\Quiltpage\\Recent");
+    document.Ensure(u"HKEY_CURRENT_USER\\Software\\Quiltpage!");
+    EXPECT_EQ(&document.Ensure(u"hkey_current_user\\software\\QUILTPAGE\\recent"), &document.sections[0]);
+    const struct {
+        const char16_t* path;
+        bool exists;
+    } keys[] = {
+        {u"HKEY_CURRENT_USER", true},
+        {u"hkey_current_user\\SOFTWARE\\quiltpage", true},  // lies on the path to a section
+        {u"HKEY_CURRENT_USER\\Software\\Quiltpage!", true},
+        {u"HKEY_CURRENT_USER\\Software\\Quilt", false},  // a prefix of a name is not a key
+        {u"HKEY_CURRENT_USER\\Software\\Quiltpage\\Recent\\Deeper", false},
+        {u"HKEY_LOCAL_MACHINE", false},
+    };
+    for (const auto& key : keys) EXPECT_EQ(document.KeyExists(key.path), key.exists) << std::string(key.path, key.path + std::char_traits<char16_t>::length(key.path));
+
+    device::SettingsSection& section = document.sections[0];
+    for (const char16_t* name : {u"a", u"B", u"c", u"D"}) section.Set({name, REG_DWORD, {1, 0, 0, 0}});
+    section.Set({u"b", REG_DWORD, {2, 0, 0, 0}});
+    ASSERT_EQ(section.values.size(), 4u) << "a name of another case replaces";
+    EXPECT_TRUE(section.Remove(u"A"));
+    EXPECT_FALSE(section.Remove(u"a"));
+    // Positions after the removed value moved down; every name still finds its own value.
+    for (const char16_t* name : {u"b", u"C", u"d"}) {
+        const device::SettingsValue* value = section.Find(name);
+        ASSERT_NE(value, nullptr);
+        EXPECT_TRUE(device::SameSettingsName(value->name, name));
+    }
+    EXPECT_EQ(section.Find(u"B")->data[0], 2);
+    section.Set({u"e", REG_DWORD, {5, 0, 0, 0}});
+    EXPECT_EQ(section.values.back().name, u"e");
+    EXPECT_EQ(section.Find(u"E"), &section.values.back());
+}
+
 TEST(SettingsFileTest, DamagedTextIsRefusedWithItsLine) {
     const std::string header = std::string(device::SettingsHeader) + "\n";
     struct Case {
@@ -184,6 +220,27 @@ TEST_F(SettingsStoreTest, ValuesRoundTripThroughTheFile) {
     EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
     EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
     EXPECT_EQ(RegSetValueExW(key, u"LogFont", 0, REG_BINARY, record.data(), 92), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(SettingsStoreTest, AChangeOnDiskIsSeenAtTheNextOpen) {
+    HKEY key = OpenProgramKey();
+    const BYTE one = 1;
+    ASSERT_EQ(RegSetValueExW(key, u"Mine", 0, REG_BINARY, &one, 1), ERROR_SUCCESS);
+    RegCloseKey(key);
+    // Another process rewrites the file (same size, so only its identity and times tell).
+    std::string text = ReadHostFile(File());
+    text.replace(text.find("\"Mine\"=hex:01"), 13, "\"Ours\"=hex:02");
+    const std::string replacement = File() + ".new";
+    WriteHostFile(replacement, text);
+    ASSERT_EQ(::rename(replacement.c_str(), File().c_str()), 0);
+
+    key = OpenProgramKey();
+    BYTE data = 0;
+    DWORD size = 1;
+    EXPECT_EQ(RegQueryValueExW(key, u"Mine", nullptr, nullptr, &data, &size), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegQueryValueExW(key, u"Ours", nullptr, nullptr, &data, &size), ERROR_SUCCESS);
+    EXPECT_EQ(data, 2);
+    RegCloseKey(key);
 }
 
 TEST_F(SettingsStoreTest, OpeningAMissingKeyFails) {
