@@ -16,6 +16,7 @@
 #include "platform/host/sdl/SdlHost.h"
 #include "platform/shell/MenuBar.h"
 #include "platform/shell/ShellStartup.h"
+#include "platform/shell/instance/RemoteWindows.h"
 #include "platform/user/SystemClasses.h"
 
 namespace device {
@@ -70,6 +71,8 @@ int DeviceMain(int argc, char** argv, ProgramEntry entry, const ResourceModuleDa
     // without a script takes its input from the person at the desktop.
     std::unique_ptr<ScriptRunner> runner;
     if (script || Options().headless) runner = std::make_unique<ScriptRunner>(std::move(script), std::cout, std::cerr);
+    // Only a script can print what other instances asked of this one.
+    if (runner) KeepInstanceRequestLog();
     ScriptedInput input;
     if (runner) {
         input = [scriptRunner = runner.get()](int timeoutMs, std::vector<RawEvent>& events) {

@@ -8,6 +8,7 @@
 // and ServeInstanceRequests from its idle time.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,10 @@ BOOL BringWindowOfAnotherProcessForward(HWND window);
 // destroyed ones, and delivers what other processes asked of them.
 void ServeInstanceRequests();
 
-// "copydata BYTES" or "foreground", one per request received from another process, in order.
+// "copydata BYTES" or "foreground", one per request received from another process, in order: the
+// newest MaxLoggedInstanceRequests, once KeepInstanceRequestLog was called (nothing is kept before).
+inline constexpr std::size_t MaxLoggedInstanceRequests = 10000;
+void KeepInstanceRequestLog();
 std::vector<std::string> ReceivedInstanceRequests();
 
 }  // namespace device
