@@ -28,3 +28,16 @@ expect_eq "$ERR" "script:2: error: line too long" "the long line's number"
 run_from /proc/self/mem
 expect_eq "$CODE" 2 "exit code for a script that cannot be read"
 expect_eq "$ERR" "script:1: error: cannot read the script" "unreadable script"
+
+# A runtime folder others may write in is not where the sockets go: a private folder in TMPDIR is.
+mkdir -m 777 "$E2E_HOME/open-run" && chmod 777 "$E2E_HOME/open-run"
+mkdir -m 700 "$E2E_HOME/tmp"
+echo 'print text' > "$E2E_HOME/short.txt"
+XDG_RUNTIME_DIR="$E2E_HOME/open-run" TMPDIR="$E2E_HOME/tmp" run_from "$E2E_HOME/short.txt"
+expect_eq "$CODE" 0 "exit code with an open runtime folder"
+expect_eq "$ERR" "quiltpage: runtime folder $E2E_HOME/open-run: open to other users; using a private folder instead" \
+    "the refused runtime folder is named"
+[ -z "$(ls -A "$E2E_HOME/open-run")" ] || fail "something was made in the open runtime folder"
+PRIVATE=$(cat "$E2E_HOME/.local/state/quiltpage/socket-folder")
+case "$PRIVATE" in "$E2E_HOME/tmp/quiltpage-$(id -u)-"*) ;; *) fail "recorded folder: $PRIVATE" ;; esac
+expect_eq "$(stat -c %a "$PRIVATE")" 700 "the private folder's mode"
