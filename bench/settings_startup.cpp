@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::size_t Cap = 16 * 1024 * 1024;
 
-enum Shape { ManyValues, ManySections, OneLongValue };
+enum Shape { ManyValues, ManySections, OneLongValue, TinyValues };
 
 std::string Body(Shape shape) {
     std::string text = "Quiltpage Settings Version 1.00\n\n[HKEY_CURRENT_USER\\Software\\Quiltpage]\n\"LogFont\"=hex:01,02\n";
@@ -29,6 +29,9 @@ std::string Body(Shape shape) {
                 break;
             case ManySections:
                 std::snprintf(line, sizeof line, "\n[HKEY_CURRENT_USER\\Software\\Other\\Key %d]\n@=\"%d\"\n", n, n);
+                break;
+            case TinyValues:  // the shortest lines a value can have: about 12 bytes each
+                std::snprintf(line, sizeof line, "\"%x\"=hex:\n", n);
                 break;
             case OneLongValue:
                 if (n == 0) text += "\"Blob\"=hex:00";
@@ -94,7 +97,21 @@ void StartUp(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fixture.bytes));
 }
-BENCHMARK(StartUp)->Arg(ManyValues)->Arg(ManySections)->Arg(OneLongValue)->Unit(benchmark::kMillisecond);
+BENCHMARK(StartUp)->Arg(ManyValues)->Arg(ManySections)->Arg(OneLongValue)->Arg(TinyValues)->Unit(benchmark::kMillisecond);
+
+// The check of every line alone, which every start pays: the floor under StartUp.
+void CheckOnly(benchmark::State& state) {
+    const std::string text = Body(static_cast<Shape>(state.range(0)));
+    for (auto _ : state) {
+        device::SettingsParseResult parsed = device::ParseSettings(text);
+        if (!parsed.ok) state.SkipWithError("the text did not parse");
+        state.PauseTiming();
+        parsed = {};
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(CheckOnly)->Arg(ManyValues)->Arg(ManySections)->Arg(OneLongValue)->Arg(TinyValues)->Unit(benchmark::kMillisecond);
 
 // Keys opened again and again while the file stays as it is: the file is parsed once, before the loop.
 void ReopenUnchanged(benchmark::State& state) {

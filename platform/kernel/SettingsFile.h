@@ -12,13 +12,16 @@
 // Parsing and writing are pure functions over text; reading and saving the file live elsewhere.
 #pragma once
 
-#include <map>
+#include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/api/types.h"
+#include "platform/kernel/FoldedNameIndex.h"
 
 namespace device {
 
@@ -32,16 +35,19 @@ struct SettingsValue {
 
 // Names and paths compare without regard to case, as the platform's store does.
 bool SameSettingsName(std::u16string_view a, std::u16string_view b);
-// The form names are indexed by: equal for names that compare the same.
-std::u16string FoldedSettingsName(std::u16string_view name);
 
-// Values and sections keep the file's order for writing and are indexed by folded name, so that reading
-// a file and finding a name stay cheap however many there are. Read the vectors freely; change them only
-// through Set, Remove and Ensure, which keep the index.
-struct SettingsSection {
+// Values and sections keep the file's order for writing and are found by name without regard to case.
+// A document read from text keeps the text and decodes a section only when it is first asked for, and a
+// value only when it is first read: reading a file costs one check of every line and little more, however
+// many values and sections it holds.
+class SettingsSection {
+public:
     std::u16string path;  // root name first: HKEY_CURRENT_USER\Software\Quiltpage
-    std::vector<SettingsValue> values;
 
+    std::size_t Count() const;
+    // Every value in order.
+    std::vector<SettingsValue> Values() const;
+    // Valid until the section next changes.
     SettingsValue* Find(std::u16string_view name);
     const SettingsValue* Find(std::u16string_view name) const;
     // Replaces a value of the same name, else appends.
@@ -49,12 +55,41 @@ struct SettingsSection {
     bool Remove(std::u16string_view name);
 
 private:
-    std::unordered_map<std::u16string, std::size_t> valueIndex;
+    friend class SettingsDocument;
+    struct Slot {
+        std::uint32_t start = 0;  // the value's line in the text, continuation lines included
+        std::uint32_t length = 0;
+        std::uint32_t hash = 0;   // of its folded name
+        std::int32_t value = -1;  // its place in `decoded` once read or set
+    };
+    // A section read from text is searched from its end (the last line of a name holds its value) for
+    // its first few finds; its index, which also merges repeated names, is made only when needed.
+    static constexpr int FindsBeforeIndexing = 16;
+
+    std::u16string_view NameAt(std::size_t slot) const;
+    SettingsValue& Decoded(std::size_t slot) const;
+    void EnsureIndexed() const;
+
+    std::shared_ptr<const std::string> text;
+    mutable std::vector<Slot> slots;
+    mutable std::deque<SettingsValue> decoded;  // a deque, so that found values stay where they are
+    mutable FoldedNameIndex index;
+    mutable bool indexed = true;
+    mutable int unindexedFinds = 0;
+    mutable std::u16string nameScratch;
 };
 
-struct SettingsDocument {
-    std::vector<SettingsSection> sections;
+class SettingsDocument {
+public:
+    SettingsDocument() = default;
+    SettingsDocument(const SettingsDocument& other);
+    SettingsDocument& operator=(const SettingsDocument& other);
+    SettingsDocument(SettingsDocument&&) noexcept = default;
+    SettingsDocument& operator=(SettingsDocument&&) noexcept = default;
 
+    std::size_t SectionCount() const { return records.size(); }
+    // In the order they first appeared.
+    const SettingsSection& Section(std::size_t index) const;
     SettingsSection* Find(std::u16string_view path);
     const SettingsSection* Find(std::u16string_view path) const;
     SettingsSection& Ensure(std::u16string_view path);
@@ -62,8 +97,44 @@ struct SettingsDocument {
     bool KeyExists(std::u16string_view path) const;
 
 private:
-    // Ordered, so that the sections under a key lie together just after "key\".
-    std::map<std::u16string, std::size_t, std::less<>> sectionIndex;
+    friend struct SettingsParser;
+    friend std::string FormatSettings(const SettingsDocument& document);
+    static constexpr std::uint32_t None = UINT32_MAX;
+    // A value's line in the text, in file order.
+    struct ValueLine {
+        std::uint32_t start = 0, length = 0, hash = 0;
+    };
+    // The value lines after one of the section's headers, up to the next header.
+    struct Body {
+        std::uint32_t firstValue = 0, endValue = 0;
+        std::uint32_t next = None;
+    };
+    struct Record {
+        std::uint32_t pathStart = 0, pathLength = 0;  // in `paths`
+        std::uint32_t firstBody = None, lastBody = None;
+    };
+    // A key that exists: the first `length` units of a record's path; `section` when it has one.
+    struct Key {
+        std::uint32_t record = 0, length = 0;
+        std::uint32_t section = None;
+    };
+
+    std::u16string_view PathOf(std::size_t record) const;
+    std::u16string_view KeyPath(std::size_t key) const;
+    std::size_t RecordFor(std::u16string_view path);
+    SettingsSection Decode(std::size_t record) const;
+    SettingsSection& Materialise(std::size_t record) const;
+
+    std::shared_ptr<const std::string> text;
+    std::u16string paths;
+    std::vector<Record> records;
+    std::vector<Body> bodies;
+    std::vector<ValueLine> valueLines;
+    mutable std::vector<std::unique_ptr<SettingsSection>> sections;  // by record, made on first use
+    std::vector<Key> keys;
+    FoldedNameIndex keyIndex;
+    std::vector<std::uint32_t> prefixHashes;  // scratch of RecordFor
+    std::uint32_t lastParent = None;           // the key above the section RecordFor last added
 };
 
 // True for a key path or value name the file can carry (no line breaks, no byte escapes,
@@ -76,7 +147,7 @@ struct SettingsParseResult {
     int errorLine = 0;  // 1-based line of the first problem
 };
 
-SettingsParseResult ParseSettings(std::string_view text);
+SettingsParseResult ParseSettings(std::string text);
 std::string FormatSettings(const SettingsDocument& document);
 
 }  // namespace device

@@ -104,7 +104,7 @@ SettingsDocument LoadSettings(SettingsFileStamp* stamp) {
     if (stamp != nullptr) *stamp = read;
     if (outcome == ReadOutcome::Missing) return {};
     if (outcome == ReadOutcome::Read) {
-        SettingsParseResult parsed = ParseSettings(text);
+        SettingsParseResult parsed = ParseSettings(std::move(text));
         if (parsed.ok) return std::move(parsed.document);
     }
     // Kept for the user to inspect; the next save starts afresh.
