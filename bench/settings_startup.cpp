@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/api/kernel.h"
 #include "platform/kernel/SettingsStore.h"
@@ -16,6 +18,9 @@
 namespace {
 
 constexpr std::size_t Cap = 16 * 1024 * 1024;
+
+// The machine is shared: the fastest of several runs is the figure least disturbed by the others.
+double Fastest(const std::vector<double>& runs) { return *std::min_element(runs.begin(), runs.end()); }
 
 enum Shape { ManyValues, ManySections, OneLongValue, TinyValues };
 
@@ -78,7 +83,7 @@ void ReadOnly(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fixture.bytes));
 }
-BENCHMARK(ReadOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadOnly)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Fastest);
 
 // What the program does at start: the file read, parsed and indexed, and the program's values found.
 // The document is let go outside the timing, as a starting program has none to let go.
@@ -97,7 +102,14 @@ void StartUp(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fixture.bytes));
 }
-BENCHMARK(StartUp)->Arg(ManyValues)->Arg(ManySections)->Arg(OneLongValue)->Arg(TinyValues)->Unit(benchmark::kMillisecond);
+BENCHMARK(StartUp)
+    ->Arg(ManyValues)
+    ->Arg(ManySections)
+    ->Arg(OneLongValue)
+    ->Arg(TinyValues)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", Fastest);
 
 // The check of every line alone, which every start pays: the floor under StartUp.
 void CheckOnly(benchmark::State& state) {
@@ -111,7 +123,14 @@ void CheckOnly(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
-BENCHMARK(CheckOnly)->Arg(ManyValues)->Arg(ManySections)->Arg(OneLongValue)->Arg(TinyValues)->Unit(benchmark::kMillisecond);
+BENCHMARK(CheckOnly)
+    ->Arg(ManyValues)
+    ->Arg(ManySections)
+    ->Arg(OneLongValue)
+    ->Arg(TinyValues)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", Fastest);
 
 // Keys opened again and again while the file stays as it is: the file is parsed once, before the loop.
 void ReopenUnchanged(benchmark::State& state) {

@@ -19,15 +19,34 @@ inline char16_t FoldForIndex(char16_t unit) {
     return FoldCase(unit);
 }
 
-inline constexpr std::uint32_t FoldedHashSeed = 2166136261u;
+// The hash of a folded name, fed one unit at a time so that the hash of every prefix is at hand along the
+// way. Units are packed four to a word and mixed a word at a time, as names can be long.
+class FoldedHasher {
+public:
+    void Add(char16_t unit) {
+        pending = (pending << 16) | FoldForIndex(unit);
+        if (++length % 4 == 0) {
+            state = Mix(state ^ pending);
+            pending = 0;
+        }
+    }
+    std::uint32_t Value() const { return static_cast<std::uint32_t>(Mix(state ^ pending ^ (length << 48)) >> 32); }
 
-// FNV-1a over the folded units.
-inline std::uint32_t FoldedHashStep(std::uint32_t hash, char16_t unit) { return (hash ^ FoldForIndex(unit)) * 16777619u; }
+private:
+    static std::uint64_t Mix(std::uint64_t x) {
+        x *= 0x9E3779B97F4A7C15ull;
+        return x ^ (x >> 29);
+    }
+
+    std::uint64_t state = 0x243F6A8885A308D3ull;
+    std::uint64_t pending = 0;
+    std::uint64_t length = 0;
+};
 
 inline std::uint32_t FoldedNameHash(std::u16string_view name) {
-    std::uint32_t hash = FoldedHashSeed;
-    for (char16_t unit : name) hash = FoldedHashStep(hash, unit);
-    return hash;
+    FoldedHasher hasher;
+    for (char16_t unit : name) hasher.Add(unit);
+    return hasher.Value();
 }
 
 bool SameFoldedName(std::u16string_view a, std::u16string_view b);

@@ -375,7 +375,9 @@ SettingsDocument::SettingsDocument(const SettingsDocument& other)
       bodies(other.bodies),
       valueLines(other.valueLines),
       keys(other.keys),
-      keyIndex(other.keyIndex) {
+      keyIndex(other.keyIndex),
+      indexed(other.indexed),
+      unindexedLookups(other.unindexedLookups) {
     sections.reserve(other.sections.size());
     for (const auto& section : other.sections) {
         sections.push_back(section ? std::make_unique<SettingsSection>(*section) : nullptr);
@@ -395,32 +397,35 @@ std::u16string_view SettingsDocument::KeyPath(std::size_t key) const {
     return PathOf(keys[key].record).substr(0, keys[key].length);
 }
 
-std::size_t SettingsDocument::RecordFor(std::u16string_view path) {
-    // One pass gives the hash of the path and of each key above it.
-    prefixHashes.clear();
-    std::uint32_t hash = FoldedHashSeed;
-    for (char16_t unit : path) {
-        if (unit == u'\\') prefixHashes.push_back(hash);
-        hash = FoldedHashStep(hash, unit);
-    }
-    const auto keyAt = [this](std::size_t i) { return KeyPath(i); };
-    const auto known = keyIndex.Find(path, hash, keyAt);
-    if (known && keys[*known].section != None) return keys[*known].section;
-
-    const auto record = static_cast<std::uint32_t>(records.size());
+std::size_t SettingsDocument::AppendRecord(std::u16string_view path, std::uint32_t hash) const {
     Record added;
     added.pathStart = static_cast<std::uint32_t>(paths.size());
     added.pathLength = static_cast<std::uint32_t>(path.size());
+    added.hash = hash;
     paths += path;
     records.push_back(added);
     sections.emplace_back();
-    if (known) {
-        // It was a key on the way to another section, and so were the keys above it.
-        keys[*known].section = record;
-        return record;
+    return records.size() - 1;
+}
+
+void SettingsDocument::AddKeys(std::size_t record) const {
+    const std::u16string_view path = PathOf(record);
+    // One pass gives the hash of each key above the path.
+    prefixHashes.clear();
+    FoldedHasher hasher;
+    for (char16_t unit : path) {
+        if (unit == u'\\') prefixHashes.push_back(hasher.Value());
+        hasher.Add(unit);
     }
-    keys.push_back({record, static_cast<std::uint32_t>(path.size()), record});
-    keyIndex.Insert(path, hash, keys.size() - 1, keyAt);
+    const std::uint32_t hash = hasher.Value();
+    const auto keyAt = [this](std::size_t i) { return KeyPath(i); };
+    const std::size_t fresh = keys.size();
+    keys.push_back({static_cast<std::uint32_t>(record), static_cast<std::uint32_t>(path.size()), None});
+    const std::size_t own = keyIndex.Insert(path, hash, fresh, keyAt);
+    if (own != fresh) keys.pop_back();
+    if (keys[own].section == None) keys[own].section = static_cast<std::uint32_t>(record);
+    // A key that was known already had every key above it known too.
+    if (own != fresh) return;
     // The keys above, nearest first; once one is known, so are all above it. Sections in a file mostly
     // follow their siblings, so the last parent seen is tried before the index.
     std::size_t length = path.size();
@@ -429,25 +434,94 @@ std::size_t SettingsDocument::RecordFor(std::u16string_view path) {
         if (length == 0) break;
         const std::u16string_view parent = path.substr(0, length);
         if (lastParent != None && SameFoldedName(KeyPath(lastParent), parent)) break;
-        const std::size_t fresh = keys.size();
-        keys.push_back({record, static_cast<std::uint32_t>(length), None});
-        const std::size_t at = keyIndex.Insert(parent, prefixHashes[n], fresh, keyAt);
+        const std::size_t added = keys.size();
+        keys.push_back({static_cast<std::uint32_t>(record), static_cast<std::uint32_t>(length), None});
+        const std::size_t at = keyIndex.Insert(parent, prefixHashes[n], added, keyAt);
         if (n + 1 == prefixHashes.size()) lastParent = static_cast<std::uint32_t>(at);
-        if (at != fresh) {
+        if (at != added) {
             keys.pop_back();
             break;
         }
     }
-    return record;
+}
+
+void SettingsDocument::EnsureIndexed() const {
+    if (indexed) return;
+    indexed = true;
+    // Repeated headers of a section become one record, its bodies chained in file order.
+    std::vector<Record> kept;
+    std::vector<std::unique_ptr<SettingsSection>> keptSections;
+    kept.reserve(records.size());
+    keptSections.reserve(records.size());
+    FoldedNameIndex byPath;
+    byPath.Reserve(records.size());
+    const auto keptPath = [&](std::size_t k) {
+        return std::u16string_view(paths).substr(kept[k].pathStart, kept[k].pathLength);
+    };
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const Record& record = records[i];
+        const std::size_t at = byPath.Insert(PathOf(i), record.hash, kept.size(), keptPath);
+        if (at == kept.size()) {
+            kept.push_back(record);
+            keptSections.push_back(std::move(sections[i]));
+            continue;
+        }
+        // Only a first header's record is ever decoded (see Decode), so nothing made is lost here.
+        Record& first = kept[at];
+        if (record.firstBody == None) continue;
+        if (first.lastBody == None) {
+            first.firstBody = record.firstBody;
+        } else {
+            bodies[first.lastBody].next = record.firstBody;
+        }
+        first.lastBody = record.lastBody;
+    }
+    records = std::move(kept);
+    sections = std::move(keptSections);
+    keys.clear();
+    keyIndex.Clear();
+    keyIndex.Reserve(records.size() * 2);
+    lastParent = None;
+    for (std::size_t i = 0; i < records.size(); ++i) AddKeys(i);
+}
+
+// Counts a lookup made before the index exists; true while searching record by record is still right.
+bool SettingsDocument::Searching() const {
+    if (indexed) return false;
+    if (++unindexedLookups <= LookupsBeforeIndexing) return true;
+    EnsureIndexed();
+    return false;
+}
+
+std::optional<std::size_t> SettingsDocument::FindRecord(std::u16string_view path) const {
+    if (Searching()) {
+        const std::uint32_t hash = FoldedNameHash(path);
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            if (records[i].hash == hash && SameFoldedName(PathOf(i), path)) return i;
+        }
+        return std::nullopt;
+    }
+    const auto found = keyIndex.Find(path, [this](std::size_t i) { return KeyPath(i); });
+    if (!found || keys[*found].section == None) return std::nullopt;
+    return keys[*found].section;
 }
 
 SettingsSection SettingsDocument::Decode(std::size_t record) const {
     SettingsSection section;
     section.path = PathOf(record);
     section.text = text;
-    for (std::uint32_t body = records[record].firstBody; body != None; body = bodies[body].next) {
-        for (std::uint32_t i = bodies[body].firstValue; i < bodies[body].endValue; ++i) {
-            section.slots.push_back({valueLines[i].start, valueLines[i].length, valueLines[i].hash, -1});
+    const auto take = [&](std::size_t from) {
+        for (std::uint32_t body = records[from].firstBody; body != None; body = bodies[body].next) {
+            for (std::uint32_t i = bodies[body].firstValue; i < bodies[body].endValue; ++i) {
+                section.slots.push_back({valueLines[i].start, valueLines[i].length, valueLines[i].hash, -1});
+            }
+        }
+    };
+    take(record);
+    // Not merged yet, the section's later headers are records of their own.
+    if (!indexed) {
+        for (std::size_t i = record + 1; i < records.size(); ++i) {
+            if (records[i].hash == records[record].hash && SameFoldedName(PathOf(i), PathOf(record))) take(i);
         }
     }
     section.indexed = section.slots.empty();
@@ -459,20 +533,43 @@ SettingsSection& SettingsDocument::Materialise(std::size_t record) const {
     return *sections[record];
 }
 
-const SettingsSection& SettingsDocument::Section(std::size_t index) const { return Materialise(index); }
+std::size_t SettingsDocument::SectionCount() const {
+    EnsureIndexed();
+    return records.size();
+}
+
+const SettingsSection& SettingsDocument::Section(std::size_t index) const {
+    EnsureIndexed();
+    return Materialise(index);
+}
 
 SettingsSection* SettingsDocument::Find(std::u16string_view path) {
-    const auto found = keyIndex.Find(path, [this](std::size_t i) { return KeyPath(i); });
-    return found && keys[*found].section != None ? &Materialise(keys[*found].section) : nullptr;
+    const auto found = FindRecord(path);
+    return found ? &Materialise(*found) : nullptr;
 }
 
 const SettingsSection* SettingsDocument::Find(std::u16string_view path) const {
     return const_cast<SettingsDocument*>(this)->Find(path);
 }
 
-SettingsSection& SettingsDocument::Ensure(std::u16string_view path) { return Materialise(RecordFor(path)); }
+SettingsSection& SettingsDocument::Ensure(std::u16string_view path) {
+    if (const auto found = FindRecord(path)) return Materialise(*found);
+    const std::size_t record = AppendRecord(path, FoldedNameHash(path));
+    if (indexed) AddKeys(record);
+    return Materialise(record);
+}
 
 bool SettingsDocument::KeyExists(std::u16string_view path) const {
+    if (Searching()) {
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const std::u16string_view other = PathOf(i);
+            if (other.size() >= path.size() && (other.size() == path.size() || other[path.size()] == u'\\') &&
+                SameFoldedName(other.substr(0, path.size()), path)) {
+                return true;
+            }
+        }
+        return false;
+    }
     return keyIndex.Find(path, [this](std::size_t i) { return KeyPath(i); }).has_value();
 }
 
@@ -505,7 +602,7 @@ struct SettingsParser {
                 if (line.back() != ']' || line.size() < 3) return Failed(result, firstLine);
                 DecodePath(line.substr(1, line.size() - 2), path);
                 if (!HasKnownRoot(path)) return Failed(result, firstLine);
-                SettingsDocument::Record& record = document.records[document.RecordFor(path)];
+                SettingsDocument::Record& record = document.records[document.AppendRecord(path, FoldedNameHash(path))];
                 body = static_cast<std::uint32_t>(document.bodies.size());
                 const auto first = static_cast<std::uint32_t>(document.valueLines.size());
                 document.bodies.push_back({first, first, SettingsDocument::None});
@@ -521,6 +618,7 @@ struct SettingsParser {
             document.bodies[body].endValue = static_cast<std::uint32_t>(document.valueLines.size());
         }
         if (!headerSeen) return Failed(result, 1);
+        document.indexed = document.records.empty();
         result.ok = true;
         return result;
     }

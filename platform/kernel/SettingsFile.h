@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -87,7 +88,7 @@ public:
     SettingsDocument(SettingsDocument&&) noexcept = default;
     SettingsDocument& operator=(SettingsDocument&&) noexcept = default;
 
-    std::size_t SectionCount() const { return records.size(); }
+    std::size_t SectionCount() const;
     // In the order they first appeared.
     const SettingsSection& Section(std::size_t index) const;
     SettingsSection* Find(std::u16string_view path);
@@ -111,8 +112,13 @@ private:
     };
     struct Record {
         std::uint32_t pathStart = 0, pathLength = 0;  // in `paths`
+        std::uint32_t hash = 0;                       // of the folded path
         std::uint32_t firstBody = None, lastBody = None;
     };
+    // Read from text, the document is searched record by record for its first few lookups (start-up
+    // makes a handful); its key index, which also merges a section's repeated headers, is made when
+    // the lookups go on, or when the sections must be listed.
+    static constexpr int LookupsBeforeIndexing = 16;
     // A key that exists: the first `length` units of a record's path; `section` when it has one.
     struct Key {
         std::uint32_t record = 0, length = 0;
@@ -121,20 +127,27 @@ private:
 
     std::u16string_view PathOf(std::size_t record) const;
     std::u16string_view KeyPath(std::size_t key) const;
-    std::size_t RecordFor(std::u16string_view path);
+    std::size_t AppendRecord(std::u16string_view path, std::uint32_t hash) const;
+    void AddKeys(std::size_t record) const;
+    void EnsureIndexed() const;
+    bool Searching() const;
+    std::optional<std::size_t> FindRecord(std::u16string_view path) const;
     SettingsSection Decode(std::size_t record) const;
     SettingsSection& Materialise(std::size_t record) const;
 
     std::shared_ptr<const std::string> text;
-    std::u16string paths;
-    std::vector<Record> records;
-    std::vector<Body> bodies;
+    // Lookups change how the document is held, never what it holds: hence mutable.
+    mutable std::u16string paths;
+    mutable std::vector<Record> records;
+    mutable std::vector<Body> bodies;
     std::vector<ValueLine> valueLines;
     mutable std::vector<std::unique_ptr<SettingsSection>> sections;  // by record, made on first use
-    std::vector<Key> keys;
-    FoldedNameIndex keyIndex;
-    std::vector<std::uint32_t> prefixHashes;  // scratch of RecordFor
-    std::uint32_t lastParent = None;           // the key above the section RecordFor last added
+    mutable std::vector<Key> keys;
+    mutable FoldedNameIndex keyIndex;
+    mutable bool indexed = true;
+    mutable int unindexedLookups = 0;
+    mutable std::vector<std::uint32_t> prefixHashes;  // scratch of AddKeys
+    mutable std::uint32_t lastParent = None;           // the key above the section AddKeys last did
 };
 
 // True for a key path or value name the file can carry (no line breaks, no byte escapes,

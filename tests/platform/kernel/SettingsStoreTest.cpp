@@ -151,10 +151,13 @@ TEST(SettingsFileTest, ValuesReadFromTextActAsIfSetOneByOne) {
     device::SettingsParseResult parsed = device::ParseSettings(text);
     ASSERT_TRUE(parsed.ok) << parsed.errorLine;
     device::SettingsDocument& document = parsed.document;
-    ASSERT_EQ(document.SectionCount(), 2u) << "a header seen again continues its section";
-    EXPECT_TRUE(document.KeyExists(u"HKEY_CURRENT_USER\\b"));
-    EXPECT_FALSE(document.KeyExists(u"HKEY_CURRENT_USER\\C"));
-
+    // The first lookups search the sections one by one; later ones use the index. Both see the same.
+    for (int round = 0; round < 20; ++round) {
+        EXPECT_TRUE(document.KeyExists(u"HKEY_CURRENT_USER\\b")) << round;
+        EXPECT_FALSE(document.KeyExists(u"HKEY_CURRENT_USER\\C")) << round;
+        EXPECT_FALSE(document.KeyExists(u"HKEY_CURRENT_USER\\B\\")) << round;
+        ASSERT_NE(document.Find(u"hkey_current_user\\b\\c"), nullptr) << round;
+    }
     // A copy is a document of its own.
     const device::SettingsDocument before = document;
     device::SettingsSection* a = document.Find(u"HKEY_CURRENT_USER\\A");
@@ -170,6 +173,15 @@ TEST(SettingsFileTest, ValuesReadFromTextActAsIfSetOneByOne) {
     EXPECT_EQ(a->Find(u"BLOB")->type, REG_DWORD);
     EXPECT_EQ(a->Find(u"One"), nullptr);
     ASSERT_EQ(a->Count(), 2u);
+    ASSERT_EQ(document.SectionCount(), 2u) << "a header seen again continues its section";
+
+    // Found before the index exists, a section still holds the lines of its repeated header.
+    device::SettingsParseResult fresh = device::ParseSettings(text);
+    ASSERT_TRUE(fresh.ok);
+    EXPECT_EQ(fresh.document.Find(u"HKEY_CURRENT_USER\\A")->Find(u"Two")->type, REG_SZ);
+    EXPECT_EQ(fresh.document.Find(u"HKEY_CURRENT_USER\\A")->Count(), 3u);
+    EXPECT_EQ(fresh.document.Ensure(u"HKEY_CURRENT_USER\\New").Count(), 0u);
+    EXPECT_EQ(fresh.document.SectionCount(), 3u);
 
     const device::SettingsSection* untouched = before.Find(u"HKEY_CURRENT_USER\\A");
     ASSERT_NE(untouched, nullptr);
