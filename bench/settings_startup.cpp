@@ -50,6 +50,12 @@ std::string Body(Shape shape) {
     return text;
 }
 
+// Each shape, timed in milliseconds, reported by its fastest of five runs.
+void EveryShape(benchmark::internal::Benchmark* bench) {
+    for (Shape shape : {ManyValues, ManySections, OneLongValue, TinyValues}) bench->Arg(shape);
+    bench->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Fastest);
+}
+
 // A private settings folder holding one file of the shape.
 struct SettingsFixture {
     explicit SettingsFixture(Shape shape) {
@@ -102,14 +108,7 @@ void StartUp(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fixture.bytes));
 }
-BENCHMARK(StartUp)
-    ->Arg(ManyValues)
-    ->Arg(ManySections)
-    ->Arg(OneLongValue)
-    ->Arg(TinyValues)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", Fastest);
+BENCHMARK(StartUp)->Apply(EveryShape);
 
 // The check of every line alone, which every start pays: the floor under StartUp.
 void CheckOnly(benchmark::State& state) {
@@ -123,14 +122,7 @@ void CheckOnly(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
-BENCHMARK(CheckOnly)
-    ->Arg(ManyValues)
-    ->Arg(ManySections)
-    ->Arg(OneLongValue)
-    ->Arg(TinyValues)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", Fastest);
+BENCHMARK(CheckOnly)->Apply(EveryShape);
 
 // Keys opened again and again while the file stays as it is: the file is parsed once, before the loop.
 void ReopenUnchanged(benchmark::State& state) {

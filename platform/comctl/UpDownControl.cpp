@@ -253,9 +253,8 @@ LRESULT Dispatch(HWND upDown, UpDownState& state, UINT message, WPARAM wParam, L
 struct UpDownTraits : ControlTraits<UpDownState> {
     static constexpr int StateSlot = device::StateSlot;
     static LRESULT OnCreate(HWND upDown, const CREATESTRUCTW&) {
-        auto* state = new (std::nothrow) UpDownState;
+        UpDownState* state = AttachControlState<UpDownTraits>(upDown);
         if (!state) return -1;
-        SetWindowLongPtrW(upDown, StateSlot, reinterpret_cast<LONG_PTR>(state));
         // The control made just before it is its buddy; siblings are kept in painting order with
         // the newest in front, so that is the next one behind it.
         if (StyleOf(upDown) & UDS_AUTOBUDDY) SetBuddy(upDown, *state, GetWindow(upDown, GW_HWNDNEXT));

@@ -209,10 +209,7 @@ LRESULT ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
 struct ButtonTraits : ControlTraits<ButtonState> {
     static constexpr int StateSlot = device::StateSlot;
     static LRESULT OnCreate(HWND button, const CREATESTRUCTW&) {
-        auto* state = new (std::nothrow) ButtonState;
-        if (!state) return -1;
-        SetWindowLongPtrW(button, StateSlot, reinterpret_cast<LONG_PTR>(state));
-        return 0;
+        return AttachControlState<ButtonTraits>(button) ? 0 : -1;
     }
     static LRESULT Dispatch(HWND button, ButtonState&, UINT message, WPARAM wParam, LPARAM lParam) {
         return ButtonProc(button, message, wParam, lParam);

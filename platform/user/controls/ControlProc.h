@@ -8,6 +8,7 @@
 
 #include <new>
 #include <optional>
+#include <utility>
 
 #include "platform/api/user.h"
 
@@ -35,6 +36,14 @@ struct ControlTraits {
     static bool& Destroyed(State& state) { return state.life.destroyed; }
     static constexpr std::optional<LRESULT> OutOfMemory = std::nullopt;
 };
+
+// Makes a control's state and stores it in its window, for OnCreate; null when memory ran out.
+template <typename Traits, typename... Arguments>
+typename Traits::State* AttachControlState(HWND window, Arguments&&... arguments) {
+    auto* state = new (std::nothrow) typename Traits::State(std::forward<Arguments>(arguments)...);
+    if (state) SetWindowLongPtrW(window, Traits::StateSlot, reinterpret_cast<LONG_PTR>(state));
+    return state;
+}
 
 template <typename Traits>
 typename Traits::State* ControlStateOf(HWND window) {

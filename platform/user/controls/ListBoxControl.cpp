@@ -255,10 +255,7 @@ struct ListBoxTraits : ControlTraits<ListBoxState> {
     static constexpr std::optional<LRESULT> OutOfMemory = LB_ERRSPACE;
     static LRESULT OnCreate(HWND list, const CREATESTRUCTW&) {
         const ListOrder order = (StyleOf(list) & LBS_SORT) ? ListOrder::Sorted : ListOrder::AsAdded;
-        auto* state = new (std::nothrow) ListBoxState(order);
-        if (!state) return -1;
-        SetWindowLongPtrW(list, StateSlot, reinterpret_cast<LONG_PTR>(state));
-        return 0;
+        return AttachControlState<ListBoxTraits>(list, order) ? 0 : -1;
     }
     static LRESULT Dispatch(HWND list, ListBoxState& state, UINT message, WPARAM wParam, LPARAM lParam) {
         return device::Dispatch(list, state, message, wParam, lParam);

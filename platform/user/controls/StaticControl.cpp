@@ -117,9 +117,8 @@ LRESULT Dispatch(HWND window, StaticState& state, UINT message, WPARAM wParam, L
 struct StaticTraits : ControlTraits<StaticState> {
     static constexpr int StateSlot = device::StateSlot;
     static LRESULT OnCreate(HWND window, const CREATESTRUCTW& create) {
-        auto* state = new (std::nothrow) StaticState;
+        StaticState* state = AttachControlState<StaticTraits>(window);
         if (!state) return -1;
-        SetWindowLongPtrW(window, StateSlot, reinterpret_cast<LONG_PTR>(state));
         if (Kind(window) == SS_ICON) LoadTemplateIcon(window, *state, create);
         return 0;
     }
