@@ -517,13 +517,21 @@ SettingsSection SettingsDocument::Decode(std::size_t record) const {
             }
         }
     };
-    take(record);
     // Not merged yet, the section's later headers are records of their own.
+    std::vector<std::size_t> parts{record};
     if (!indexed) {
         for (std::size_t i = record + 1; i < records.size(); ++i) {
-            if (records[i].hash == records[record].hash && SameFoldedName(PathOf(i), PathOf(record))) take(i);
+            if (records[i].hash == records[record].hash && SameFoldedName(PathOf(i), PathOf(record))) parts.push_back(i);
         }
     }
+    std::size_t count = 0;
+    for (std::size_t part : parts) {
+        for (std::uint32_t body = records[part].firstBody; body != None; body = bodies[body].next) {
+            count += bodies[body].endValue - bodies[body].firstValue;
+        }
+    }
+    section.slots.reserve(count);
+    for (std::size_t part : parts) take(part);
     section.indexed = section.slots.empty();
     return section;
 }
@@ -582,7 +590,13 @@ struct SettingsParser {
         document.text = std::make_shared<const std::string>(std::move(bytes));
         const std::string_view text(*document.text);
         LineWalker walker(text, text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0, text.size());
+        // Room for the most there can be, so nothing is moved while growing; pages never touched cost nothing.
         document.valueLines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+        const auto headers = static_cast<std::size_t>(std::count(text.begin(), text.end(), '['));
+        document.records.reserve(headers);
+        document.bodies.reserve(headers);
+        document.sections.reserve(headers);
+        document.paths.reserve(text.size());
         std::uint32_t body = SettingsDocument::None;
         int lineNumber = 0;
         bool headerSeen = false;
