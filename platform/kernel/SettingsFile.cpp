@@ -322,6 +322,21 @@ std::vector<SettingsValue> SettingsSection::Values() const {
     return values;
 }
 
+void SettingsSection::ForEachValue(const std::function<void(const SettingsValue&)>& use) const {
+    EnsureIndexed();
+    SettingsValue passing;
+    for (const Slot& slot : slots) {
+        if (slot.value >= 0) {
+            use(decoded[static_cast<std::size_t>(slot.value)]);
+            continue;
+        }
+        LineWalker walker(*text, slot.start, slot.start + slot.length);
+        walker.Next();
+        ParseValue(walker.line, passing);
+        use(passing);
+    }
+}
+
 SettingsValue* SettingsSection::Find(std::u16string_view name) {
     const std::uint32_t hash = FoldedNameHash(name);
     if (!indexed && ++unindexedFinds <= FindsBeforeIndexing) {
@@ -658,7 +673,7 @@ std::string FormatSettings(const SettingsDocument& document) {
         std::string path;
         EncodeUtf8(section.path, path);
         out += "\n[" + path + "]\n";
-        for (const SettingsValue& value : section.Values()) {
+        section.ForEachValue([&out](const SettingsValue& value) {
             std::string prefix;
             if (value.name.empty()) {
                 prefix = "@";
@@ -684,7 +699,7 @@ std::string FormatSettings(const SettingsDocument& document) {
                 AppendHex(out, prefix + type, value.data);
             }
             out += "\n";
-        }
+        });
     }
     return out;
 }

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +49,9 @@ public:
     std::size_t Count() const;
     // Every value in order.
     std::vector<SettingsValue> Values() const;
+    // The same one at a time, those never read decoded for the call alone: writing a large file out
+    // keeps no second copy of it.
+    void ForEachValue(const std::function<void(const SettingsValue&)>& use) const;
     // Valid until the section next changes.
     SettingsValue* Find(std::u16string_view name);
     const SettingsValue* Find(std::u16string_view name) const;
