@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/api/kernel.h"
-#include "platform/kernel/SettingsStore.h"
+#include "platform/kernel/settings/SettingsStore.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "platform/api/messages.h"
 #include "platform/api/resources.h"
+#include "platform/host/Inspection.h"
 #include "platform/host/Version.h"
 #include "platform/host/entry/DeviceArguments.h"
 #include "platform/host/headless/HeadlessHost.h"
@@ -16,7 +17,6 @@
 #include "platform/host/sdl/SdlHost.h"
 #include "platform/shell/MenuBar.h"
 #include "platform/shell/ShellStartup.h"
-#include "platform/shell/instance/RemoteWindows.h"
 #include "platform/user/SystemClasses.h"
 
 namespace device {

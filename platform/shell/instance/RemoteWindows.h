@@ -8,11 +8,8 @@
 // and ServeInstanceRequests from its idle time.
 #pragma once
 
-#include <cstddef>
-#include <string>
-#include <vector>
-
 #include "platform/api/user.h"
+#include "platform/host/Inspection.h"
 
 namespace device {
 
@@ -28,11 +25,5 @@ BOOL BringWindowOfAnotherProcessForward(HWND window);
 // Publishes new top-level windows of the program's classes, follows their titles, withdraws
 // destroyed ones, and delivers what other processes asked of them.
 void ServeInstanceRequests();
-
-// "copydata BYTES" or "foreground", one per request received from another process, in order: the
-// newest MaxLoggedInstanceRequests, once KeepInstanceRequestLog was called (nothing is kept before).
-inline constexpr std::size_t MaxLoggedInstanceRequests = 10000;
-void KeepInstanceRequestLog();
-std::vector<std::string> ReceivedInstanceRequests();
 
 }  // namespace device

@@ -14,9 +14,9 @@ namespace {
 
 // A handful of peers at a time is all a single-instance hand-over needs; beyond that the peer idle
 // the longest makes room, so a flood can neither exhaust descriptors nor lock out a real start.
-constexpr std::size_t kMaxConnections = 8;
+constexpr std::size_t MaxConnections = 8;
 // Bytes read from one connection per poll, so one busy peer cannot hold up the UI thread.
-constexpr std::size_t kReadBudget = 2 * kMaxFrameBytes;
+constexpr std::size_t ReadBudget = 2 * MaxFrameBytes;
 
 bool IsRequest(FrameType type) {
     return type == FrameType::Query || type == FrameType::CopyData || type == FrameType::Foreground;
@@ -88,7 +88,7 @@ void WindowListener::AcceptPending(ChannelClock::time_point now) {
             return;
         }
         if (CheckPeer(fd.Get(), userId) != PeerVerdict::SameUser) continue;
-        if (connections.size() >= kMaxConnections) {
+        if (connections.size() >= MaxConnections) {
             // The deadline moves with every frame, so the earliest belongs to the longest idle.
             connections.erase(std::min_element(connections.begin(), connections.end(),
                                                [](const Connection& a, const Connection& b) { return a.deadline < b.deadline; }));
@@ -103,7 +103,7 @@ void WindowListener::AcceptPending(ChannelClock::time_point now) {
 
 void WindowListener::ReadFrom(Connection& connection, ChannelClock::time_point now,
                               std::vector<ListenerRequest>& requests) {
-    std::size_t budget = kReadBudget;
+    std::size_t budget = ReadBudget;
     std::uint8_t chunk[4096];
     while (!connection.finished && budget > 0) {
         ssize_t got = ::recv(connection.fd.Get(), chunk, std::min(sizeof chunk, budget), MSG_DONTWAIT);
