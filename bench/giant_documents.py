@@ -169,6 +169,7 @@ def main():
     print()
     print(f"Anchor: one-pass stream converter (1 MiB chunks, LF -> CR LF); processor time (user + system) of whole"
           f" processes, medians of {args.runs} interleaved runs.")
+    print()
     print("| work (100 MB) | Quiltpage | goal | vim -u NONE -es |")
     print("|---|---|---|---|")
     lines = [results[k] for k in ("ascii", "latin1", "utf16")]
