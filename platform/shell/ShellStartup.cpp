@@ -25,11 +25,13 @@ void OnInputPanelEvent(const RawEvent& event) {
 void StartShell() {
     SetRawEventHandler(RawEventKind::InputPanelToggle, OnInputPanelEvent);
     CreateNavigationBar();
-    AddIdleHook([] {
-        TidyMenuBars();
-        RefreshNavigationBar();
-        ServeInstanceRequests();
-    });
+    AddIdleHook(
+        [] {
+            TidyMenuBars();
+            RefreshNavigationBar();
+            ServeInstanceRequests();
+        },
+        AppendInstanceDescriptors);
 }
 
 void ResetShell() {

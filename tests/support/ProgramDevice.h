@@ -26,7 +26,7 @@ namespace test {
 // A host with no input: the device only ever waits on it while a modal loop is idle.
 class QuietHost : public device::Host {
 public:
-    void WaitForEvents(int, std::vector<device::RawEvent>&) override {}
+    void WaitForEvents(const device::WaitRequest&, std::vector<device::RawEvent>&) override {}
     void Present(const device::Framebuffer&) override {}
     std::u16string ClipboardText() override { return clipboard; }
     void SetClipboardText(const std::u16string& text) override { clipboard = text; }

@@ -72,8 +72,8 @@ int DeviceMain(int argc, char** argv, ProgramEntry entry, const ResourceModuleDa
     if (script || Options().headless) runner = std::make_unique<ScriptRunner>(std::move(script), std::cout, std::cerr);
     ScriptedInput input;
     if (runner) {
-        input = [scriptRunner = runner.get()](int timeoutMs, std::vector<RawEvent>& events) {
-            scriptRunner->Next(timeoutMs, events);
+        input = [scriptRunner = runner.get()](std::uint64_t nowMs, std::vector<RawEvent>& events) {
+            return scriptRunner->Next(nowMs, events);
         };
     }
     if (Options().headless) {

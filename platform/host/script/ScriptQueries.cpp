@@ -8,6 +8,7 @@
 #include "platform/kernel/Utf8Codec.h"
 #include "platform/shell/instance/RemoteWindows.h"
 #include "platform/shell/LaunchRecord.h"
+#include "platform/user/Caret.h"
 #include "platform/user/menus/PopupQuery.h"
 #include "platform/user/menus/PopupState.h"
 
@@ -141,6 +142,19 @@ std::string PrintedLaunches() {
         out += "open " + path + "\n";
     }
     return out;
+}
+
+}  // namespace device
+
+namespace device {
+
+std::string PrintedCaret() {
+    const HWND owner = CaretOwner();
+    POINT at{};
+    if (!owner || !GetCaretPos(&at)) return "caret none";
+    ClientToScreen(owner, &at);
+    return std::string(CaretShownNow(owner) ? "caret shown " : "caret hidden ") + std::to_string(at.x) + " " +
+           std::to_string(at.y);
 }
 
 }  // namespace device

@@ -1,11 +1,11 @@
 #include "platform/host/script/ScriptRunner.h"
 
 #include <cstdlib>
-#include <thread>
 
 #include "platform/api/user.h"
 #include "platform/gdi/Framebuffer.h"
 #include "platform/gdi/Png.h"
+#include "platform/host/common/KeyRepeat.h"
 #include "platform/host/script/ScriptQueries.h"
 
 namespace device {
@@ -16,6 +16,15 @@ namespace {
 constexpr int MaxCloseRequests = 50;
 constexpr int MaxDeclinedWaits = 5;
 constexpr int MaxQuits = 20;
+// How long the close sequence lets a declining program's pending work run before asking again.
+constexpr int DeclinedWaitMs = 20;
+
+RawEvent KeyEvent(RawEventKind kind, WORD key, char16_t typed = 0) {
+    RawEvent event{kind};
+    event.key = key;
+    event.ch = typed;
+    return event;
+}
 
 }  // namespace
 
@@ -27,28 +36,35 @@ void ScriptRunner::Fail(const std::string& why) {
     failed = true;
     closing = true;
     steps.clear();
+    timed.clear();
+    busyUntil = 0;
 }
 
-bool ScriptRunner::Sleeping(int timeoutMs) {
-    if (!wakeAt) return false;
-    const auto now = std::chrono::steady_clock::now();
-    if (now >= *wakeAt) {
-        wakeAt.reset();
-        return false;
+// The press at once, then a repeat after the delay and at each interval while the key is held, as a
+// keyboard does; the release when the time is up.
+void ScriptRunner::Hold(const KeyChord& chord, std::uint64_t nowMs, int ms) {
+    const std::uint64_t release = nowMs + static_cast<std::uint64_t>(ms);
+    auto at = [&](std::uint64_t time, RawEvent event) { timed.push_back(TimedEvent{time, event}); };
+    if (chord.ctrl) at(nowMs, KeyEvent(RawEventKind::KeyDown, VK_CONTROL));
+    if (chord.shift) at(nowMs, KeyEvent(RawEventKind::KeyDown, VK_SHIFT));
+    if (chord.alt) at(nowMs, KeyEvent(RawEventKind::KeyDown, VK_MENU));
+    at(nowMs, KeyEvent(RawEventKind::KeyDown, chord.key, chord.typed));
+    for (std::uint64_t repeat = nowMs + KeyRepeatDelayMs; repeat < release; repeat += KeyRepeatIntervalMs) {
+        at(repeat, KeyEvent(RawEventKind::KeyDown, chord.key, chord.typed));
     }
-    auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(*wakeAt - now);
-    if (timeoutMs >= 0) wait = std::min(wait, std::chrono::milliseconds(timeoutMs));
-    std::this_thread::sleep_for(wait);
-    if (std::chrono::steady_clock::now() >= *wakeAt) wakeAt.reset();
-    return true;  // back to the device, so that what is due meanwhile gets processed
+    at(release, KeyEvent(RawEventKind::KeyUp, chord.key));
+    if (chord.alt) at(release, KeyEvent(RawEventKind::KeyUp, VK_MENU));
+    if (chord.shift) at(release, KeyEvent(RawEventKind::KeyUp, VK_SHIFT));
+    if (chord.ctrl) at(release, KeyEvent(RawEventKind::KeyUp, VK_CONTROL));
+    busyUntil = release;
 }
 
-void ScriptRunner::Start(const ScriptCommand& command) {
+void ScriptRunner::Start(const ScriptCommand& command, std::uint64_t nowMs) {
     switch (command.kind) {
         case ScriptCommandKind::Empty: return;
-        case ScriptCommandKind::Sleep:
-            wakeAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(command.numbers[0]);
-            return;
+        case ScriptCommandKind::Sleep: busyUntil = nowMs + static_cast<std::uint64_t>(command.numbers[0]); return;
+        case ScriptCommandKind::Hold: Hold(command.chords[0], nowMs, command.numbers[0]); return;
+        case ScriptCommandKind::PrintCaret: out << PrintedCaret() << std::endl; break;
         case ScriptCommandKind::PrintText:
         case ScriptCommandKind::PrintSelection: {
             const std::optional<std::string> printed =
@@ -73,20 +89,27 @@ void ScriptRunner::Start(const ScriptCommand& command) {
     if (!out) Fail("cannot write to standard output");
 }
 
-void ScriptRunner::Next(int timeoutMs, std::vector<RawEvent>& events) {
+int ScriptRunner::Next(std::uint64_t nowMs, std::vector<RawEvent>& events) {
     const std::size_t before = events.size();
     while (events.size() == before) {
-        if (Sleeping(timeoutMs)) return;
+        if (!timed.empty()) {
+            // One moment's events a round, so that each repeat is handled before the next.
+            const std::uint64_t moment = timed.front().at;
+            if (moment > nowMs) return static_cast<int>(moment - nowMs);
+            while (!timed.empty() && timed.front().at == moment) {
+                events.push_back(timed.front().event);
+                timed.pop_front();
+            }
+            continue;
+        }
+        if (busyUntil > nowMs) return static_cast<int>(busyUntil - nowMs);
         if (!steps.empty()) {
             ScriptStep step = std::move(steps.front());
             steps.pop_front();
             if (std::optional<std::string> error = step(events)) Fail(*error);
             continue;
         }
-        if (closing) {
-            CloseStep(events);
-            return;
-        }
+        if (closing) return CloseStep(events);
         std::string line;
         if (!script || !std::getline(*script, line)) {
             closing = true;
@@ -98,14 +121,15 @@ void ScriptRunner::Next(int timeoutMs, std::vector<RawEvent>& events) {
             Fail(parsed.error);
             continue;
         }
-        Start(parsed.command);
+        Start(parsed.command, nowMs);
     }
+    return 0;
 }
 
 // The script is over: close what is in front (a box or dialog first, then the main window) until the
 // program has ended. A window that stays in front after its close request was handled declined to
 // close; the program is then told to quit, and the run counts as failed.
-void ScriptRunner::CloseStep(std::vector<RawEvent>& events) {
+int ScriptRunner::CloseStep(std::vector<RawEvent>& events) {
     HWND front = GetForegroundWindow();
     if (front && !IsWindow(front)) front = nullptr;
     if (front && (front != lastClosed || !IsWindow(lastClosed)) && closeRequests < MaxCloseRequests) {
@@ -113,12 +137,9 @@ void ScriptRunner::CloseStep(std::vector<RawEvent>& events) {
         declined = 0;
         ++closeRequests;
         events.push_back(RawEvent{RawEventKind::CloseRequest});
-        return;
+        return 0;
     }
-    if (front && ++declined < MaxDeclinedWaits && closeRequests < MaxCloseRequests) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // let pending work finish
-        return;
-    }
+    if (front && ++declined < MaxDeclinedWaits && closeRequests < MaxCloseRequests) return DeclinedWaitMs;
     if (front && quits == 0) {
         err << "script: error: the program did not close its window; telling it to quit" << std::endl;
         failed = true;
@@ -128,6 +149,7 @@ void ScriptRunner::CloseStep(std::vector<RawEvent>& events) {
         std::exit(3);
     }
     events.push_back(RawEvent{RawEventKind::Quit});
+    return 0;
 }
 
 }  // namespace device

@@ -108,6 +108,8 @@ void ServeInstanceRequests() {
     channel.Poll();
 }
 
+void AppendInstanceDescriptors(std::vector<int>& fds) { Instances().AppendReadable(fds); }
+
 std::vector<std::string> ReceivedInstanceRequests() { return Instances().ReceivedRequests(); }
 
 }  // namespace device

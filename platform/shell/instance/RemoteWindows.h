@@ -5,7 +5,7 @@
 //   FindWindowW          -> FindWindowOfAnotherProcess when no local top-level window matches
 //   SendMessageW         -> SendToWindowOfAnotherProcess when IsWindowOfAnotherProcess(window)
 //   SetForegroundWindow  -> BringWindowOfAnotherProcessForward when IsWindowOfAnotherProcess(window)
-// and ServeInstanceRequests from its idle time.
+// and ServeInstanceRequests from its idle time, sleeping on AppendInstanceDescriptors meanwhile.
 #pragma once
 
 #include <string>
@@ -27,6 +27,8 @@ BOOL BringWindowOfAnotherProcessForward(HWND window);
 // Publishes new top-level windows of the program's classes, follows their titles, withdraws
 // destroyed ones, and delivers what other processes asked of them.
 void ServeInstanceRequests();
+// The descriptors whose readiness means ServeInstanceRequests has a request to serve.
+void AppendInstanceDescriptors(std::vector<int>& fds);
 
 // "copydata BYTES" or "foreground", one per request received from another process, in order.
 std::vector<std::string> ReceivedInstanceRequests();

@@ -115,6 +115,7 @@ LRESULT OnLineFromChar(const EditState& state, WPARAM wParam) {
 LRESULT OnSetFont(EditState& state, WPARAM wParam, LPARAM lParam) {
     state.font = reinterpret_cast<HFONT>(wParam);
     UpdateFontMetrics(state);
+    if (state.focused) TakeCaret(state);  // the caret is as tall as a line
     if (lParam) InvalidateAll(state);
     else if (state.redraw) InvalidateRect(state.window, nullptr, FALSE);
     ScrollCaretIntoView(state);

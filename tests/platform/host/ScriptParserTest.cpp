@@ -35,6 +35,8 @@ TEST(ScriptParser, CommandsAndTheirNumbers) {
         {"print selection", Kind::PrintSelection, {}},
         {"print launches", Kind::PrintLaunches, {}},
         {"print requests", Kind::PrintRequests, {}},
+        {"print caret", Kind::PrintCaret, {}},
+        {"hold ctrl+down 750", Kind::Hold, {750}},
     };
     for (const GoodLine& c : cases) {
         SCOPED_TRACE(c.line);
@@ -155,8 +157,13 @@ TEST(ScriptParser, BadLinesSayWhy) {
         {"select x item", "select takes ID TEXT"},
         {"sip sideways", "sip takes up or down"},
         {"sip", "sip takes up or down"},
-        {"print", "print takes text, selection, launches or requests"},
-        {"print everything", "print takes text, selection, launches or requests"},
+        {"print", "print takes text, selection, launches, requests or caret"},
+        {"print everything", "print takes text, selection, launches, requests or caret"},
+        {"hold a", "hold takes CHORD MS"},
+        {"hold a b 5", "hold takes CHORD MS"},
+        {"hold hyper+a 5", "unknown modifier 'hyper'"},
+        {"hold a soon", "'soon' is not a number"},
+        {"hold a -1", "cannot be negative"},
         {"done now", "done takes no arguments"},
         {"close all", "close takes no arguments"},
         {"dump 2", "dump takes no arguments"},

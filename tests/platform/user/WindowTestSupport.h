@@ -24,9 +24,10 @@ namespace test {
 // event, so a loop that waits for input a test did not give ends instead of hanging.
 class PlaybackHost : public device::Host {
 public:
-    void WaitForEvents(int timeoutMs, std::vector<device::RawEvent>& events) override {
+    void WaitForEvents(const device::WaitRequest& request, std::vector<device::RawEvent>& events) override {
         ++waits;
-        lastTimeout = timeoutMs;
+        lastTimeout = request.timeoutMs;
+        lastReadable = request.readable;
         if (batches.empty()) {
             ranDry = true;
             events.push_back(device::RawEvent{});
@@ -45,6 +46,7 @@ public:
     int waits = 0;
     int presents = 0;
     int lastTimeout = 0;
+    std::vector<int> lastReadable;
     bool ranDry = false;
 };
 
