@@ -32,7 +32,8 @@ namespace {
 bool Compose() {
     PaintPendingWindows();
     if (HasQueuedWork()) return false;
-    if (TakeScreenDrawn()) CurrentHost().Present(Screen());
+    const Framebuffer& screen = Screen();  // first, since a screen made to the options' size counts as drawn
+    if (TakeScreenDrawn()) CurrentHost().Present(screen);
     return true;
 }
 
@@ -86,6 +87,7 @@ BOOL PeekMessageW(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT re
         device::lastMessage = *msg;
         return TRUE;
     }
+    device::RunDueDeviceTimers();
     device::PaintPendingWindows();
     // A paint handler may have posted something; timers come only after that.
     if (device::TakeQueuedMessage(filter, removal, *msg) || device::TakeDueTimer(filter, removal, *msg)) {

@@ -152,8 +152,8 @@ TEST_F(PaintTest, TheLoopPaintsAndPresentsBeforeItWaitsForTheHost) {
     EXPECT_EQ(RunLoop(), 0);
     EXPECT_FALSE(host->ranDry);
     EXPECT_EQ(host->waits, 2);
-    EXPECT_GE(host->presents - presentsBefore, 2);
-    EXPECT_EQ(waitsAtPaint, std::vector<int>{0});  // painted once, before the first wait
+    EXPECT_EQ(host->presents - presentsBefore, 1);  // the key drew nothing: no second frame
+    EXPECT_EQ(waitsAtPaint, std::vector<int>{0});   // painted once, before the first wait
     EXPECT_EQ(host->lastTimeout, -1);
     EXPECT_FALSE(IsWindow(w));
 }
