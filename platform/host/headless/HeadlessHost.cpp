@@ -18,10 +18,12 @@ int Sooner(int a, int b) {
 HeadlessHost::HeadlessHost(ScriptedInput input) : input(std::move(input)) {}
 
 void HeadlessHost::WaitForEvents(const WaitRequest& request, std::vector<RawEvent>& events) {
+    const std::uint64_t timerDue = now + static_cast<std::uint64_t>(request.timeoutMs < 0 ? 0 : request.timeoutMs);
     for (;;) {
         const int scriptWait = input ? input(now, events) : -1;
         if (!events.empty()) return;
-        const int wait = Sooner(scriptWait, request.timeoutMs);
+        const int timerWait = request.timeoutMs < 0 ? -1 : static_cast<int>(timerDue - now);
+        const int wait = Sooner(scriptWait, timerWait);
         if (wait < 0 && request.readable.empty()) {
             // Nothing can ever arrive: end rather than sleep for good.
             events.push_back(RawEvent{RawEventKind::Quit});
@@ -29,16 +31,12 @@ void HeadlessHost::WaitForEvents(const WaitRequest& request, std::vector<RawEven
         }
         // Real time passes too, so that other processes get to answer a sleeping script.
         const int waited = WaitReadable(request.readable, wait);
-        if (wait >= 0 && waited < wait) {
+        if (wait < 0 || waited < wait) {
             now += static_cast<std::uint64_t>(waited);  // a descriptor woke us
             return;
         }
-        if (wait < 0) {
-            now += static_cast<std::uint64_t>(waited);
-            return;
-        }
         now += static_cast<std::uint64_t>(wait);
-        if (wait == request.timeoutMs) return;  // a timer is due
+        if (wait == timerWait) return;  // the timer is due
     }
 }
 

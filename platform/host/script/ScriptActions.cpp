@@ -43,10 +43,6 @@ bool OnScreen(int x, int y) {
     return x >= 0 && y >= 0 && x < Options().screenWidth && y < Options().screenHeight;
 }
 
-std::optional<std::string> CheckOnScreen(int x, int y) {
-    if (OnScreen(x, y)) return std::nullopt;
-    return "point " + std::to_string(x) + "," + std::to_string(y) + " is off the screen";
-}
 
 // Captions as shown: a single '&' marks a mnemonic and is not drawn, "&&" draws one '&'.
 std::u16string ShownCaption(const std::u16string& caption) {
@@ -245,6 +241,11 @@ std::vector<ScriptStep> SipSteps(bool raise) {
 }
 
 }  // namespace
+
+std::optional<std::string> CheckOnScreen(int x, int y) {
+    if (OnScreen(x, y)) return std::nullopt;
+    return "point " + std::to_string(x) + "," + std::to_string(y) + " is off the screen";
+}
 
 void AppendTap(std::vector<RawEvent>& events, int x, int y) {
     events.push_back(StylusEvent(RawEventKind::StylusDown, x, y));

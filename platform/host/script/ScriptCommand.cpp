@@ -168,7 +168,13 @@ ScriptParse ParseScriptLine(std::string_view line) {
         return Succeed(std::move(command));
     }
     if (name == "tap") return Numbers(ScriptCommandKind::Tap, name, args, 2, "X Y");
-    if (name == "drag") return Numbers(ScriptCommandKind::Drag, name, args, 4, "X1 Y1 X2 Y2");
+    if (name == "drag") {
+        ScriptParse parsed = Numbers(ScriptCommandKind::Drag, name, args, args.size() == 5 ? 5 : 4, "X1 Y1 X2 Y2 [MS]");
+        if (parsed.ok && args.size() == 5 && parsed.command.numbers[4] < 0) {
+            return Fail("drag: the time cannot be negative");
+        }
+        return parsed;
+    }
     if (name == "click") return Numbers(ScriptCommandKind::Click, name, args, 1, "ID");
     if (name == "sleep") {
         ScriptParse parsed = Numbers(ScriptCommandKind::Sleep, name, args, 1, "MS");

@@ -59,6 +59,24 @@ void ScriptRunner::Hold(const KeyChord& chord, std::uint64_t nowMs, int ms) {
     busyUntil = release;
 }
 
+// Down at the first point, moved to the second, held there for the time given, then lifted.
+void ScriptRunner::HeldDrag(const std::vector<int>& n, std::uint64_t nowMs) {
+    for (std::optional<std::string> off : {CheckOnScreen(n[0], n[1]), CheckOnScreen(n[2], n[3])}) {
+        if (off) return Fail(*off);
+    }
+    const std::uint64_t lift = nowMs + static_cast<std::uint64_t>(n[4]);
+    auto stylus = [](RawEventKind kind, int x, int y) {
+        RawEvent event{kind};
+        event.x = x;
+        event.y = y;
+        return event;
+    };
+    timed.push_back(TimedEvent{nowMs, stylus(RawEventKind::StylusDown, n[0], n[1])});
+    timed.push_back(TimedEvent{nowMs, stylus(RawEventKind::StylusMove, n[2], n[3])});
+    timed.push_back(TimedEvent{lift, stylus(RawEventKind::StylusUp, n[2], n[3])});
+    busyUntil = lift;
+}
+
 void ScriptRunner::Start(const ScriptCommand& command, std::uint64_t nowMs) {
     switch (command.kind) {
         case ScriptCommandKind::Empty: return;
@@ -81,6 +99,9 @@ void ScriptRunner::Start(const ScriptCommand& command, std::uint64_t nowMs) {
             if (!WritePng(Screen(), command.path, error)) Fail("screenshot: " + error);
             return;
         }
+        case ScriptCommandKind::Drag:
+            if (command.numbers.size() == 5) return HeldDrag(command.numbers, nowMs);
+            [[fallthrough]];
         default:
             for (ScriptStep& step : InputSteps(command)) steps.push_back(std::move(step));
             return;

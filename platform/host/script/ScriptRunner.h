@@ -34,6 +34,7 @@ private:
     void Fail(const std::string& why);
     void Start(const ScriptCommand& command, std::uint64_t nowMs);
     void Hold(const KeyChord& chord, std::uint64_t nowMs, int ms);
+    void HeldDrag(const std::vector<int>& numbers, std::uint64_t nowMs);
     int CloseStep(std::vector<RawEvent>& events);
 
     std::unique_ptr<std::istream> script;

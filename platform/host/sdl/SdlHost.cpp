@@ -193,6 +193,11 @@ std::unique_ptr<Host> CreateSdlHost(int zoom, ScriptedInput script, std::string&
         error = "no display to open a window on (set DISPLAY, or run with --headless)";
         return nullptr;
     }
+    // A screen this small is cheapest copied by the CPU: a GL renderer would start a context (tens of
+    // milliseconds before the first frame) and, on a software GL, a pool of threads woken by every
+    // frame; the window's own surface likewise. The environment's SDL variables still choose otherwise.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
