@@ -11,9 +11,9 @@
 #include "platform/api/resources.h"
 #include "platform/host/Version.h"
 #include "platform/host/entry/DeviceArguments.h"
+#include "platform/host/entry/WindowHostLoader.h"
 #include "platform/host/headless/HeadlessHost.h"
 #include "platform/host/script/ScriptRunner.h"
-#include "platform/host/sdl/SdlHost.h"
 #include "platform/shell/MenuBar.h"
 #include "platform/shell/ShellStartup.h"
 #include "platform/user/SystemClasses.h"
@@ -79,7 +79,7 @@ int DeviceMain(int argc, char** argv, ProgramEntry entry, const ResourceModuleDa
     if (Options().headless) {
         SetCurrentHost(std::make_unique<HeadlessHost>(std::move(input)));
     } else {
-        std::unique_ptr<Host> window = CreateSdlHost(Options().zoom, std::move(input), error);
+        std::unique_ptr<Host> window = LoadWindowHost(Options().zoom, std::move(input), error);
         if (!window) {
             std::cerr << "quiltpage: " << error << std::endl;
             return ExitNoDisplay;
