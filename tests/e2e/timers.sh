@@ -63,4 +63,25 @@ SCRIPT
 expect_eq "$(out_line 1)" "3 171" "a drag let go at once: one line past the visible ones"
 expect_eq "$(out_line 2)" "3 411" "held 600 ms below the text: ten more steps"
 expect_eq "$(out_line 3)" "267 451" "held 600 ms above the text"
+# A script piped in sleeps on its pipe and the instance socket together: while its next line has not
+# come, another start is still answered.
+mkfifo "$E2E_HOME/pipe"
+timeout -k 5 60 "$QUILTPAGE" --headless --script - < "$E2E_HOME/pipe" > "$E2E_HOME/first.out" 2>&1 &
+FIRST=$!
+exec 3> "$E2E_HOME/pipe"
+echo "type x" >&3
+for _ in $(seq 100); do
+    [ -n "$(find "$XDG_RUNTIME_DIR" -type s 2>/dev/null)" ] && break
+    sleep 0.05
+done
+set +e
+timeout -k 5 20 "$QUILTPAGE" --headless --script /dev/null other.html > "$E2E_HOME/second.out" 2>&1
+CODE=$?
+set -e
+printf 'print requests\nkey ctrl+q\n' >&3
+exec 3>&-
+wait "$FIRST"
+OUT=$(cat "$E2E_HOME/first.out")
+expect_eq "$CODE" 0 "the second start, answered while the first waits for its script"
+expect_eq "$(grep -E '^(copydata|foreground)' <<< "$OUT" | tr '\n' '|')" "copydata 22|foreground|" "requests seen"
 echo "timers: ok"

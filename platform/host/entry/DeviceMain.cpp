@@ -1,5 +1,7 @@
 #include "platform/host/entry/DeviceMain.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -10,12 +12,14 @@
 #include "platform/api/messages.h"
 #include "platform/api/resources.h"
 #include "platform/host/Version.h"
+#include "platform/host/common/DescriptorStreamBuffer.h"
 #include "platform/host/entry/DeviceArguments.h"
 #include "platform/host/entry/WindowHostLoader.h"
 #include "platform/host/headless/HeadlessHost.h"
 #include "platform/host/script/ScriptRunner.h"
 #include "platform/shell/MenuBar.h"
 #include "platform/shell/ShellStartup.h"
+#include "platform/user/IdleHooks.h"
 #include "platform/user/SystemClasses.h"
 
 namespace device {
@@ -26,10 +30,20 @@ constexpr int ExitBadOptions = 2;
 constexpr int ExitScriptFailed = 3;
 constexpr int ExitNoDisplay = 1;
 
+// Standard input as a stream whose buffer shows what it holds, so that the device can sleep on the
+// descriptor while no line has come.
+class StandardInputScript : public std::istream {
+public:
+    StandardInputScript() : std::istream(&buffer), buffer(STDIN_FILENO) {}
+
+private:
+    DescriptorStreamBuffer buffer;
+};
+
 // Null without a script; null with the reason in error when the file cannot be read.
 std::unique_ptr<std::istream> OpenScript(const std::string& path, std::string& error) {
     if (path.empty()) return nullptr;
-    if (path == "-") return std::make_unique<std::istream>(std::cin.rdbuf());
+    if (path == "-") return std::make_unique<StandardInputScript>();
     std::error_code ignored;
     if (std::filesystem::is_directory(path, ignored)) {
         error = "cannot read script '" + path + "': it is a folder";
@@ -68,8 +82,11 @@ int DeviceMain(int argc, char** argv, ProgramEntry entry, const ResourceModuleDa
     }
     // Headless, the script is the only input (an empty one when none is given); the window host
     // without a script takes its input from the person at the desktop.
-    std::unique_ptr<ScriptRunner> runner;
-    if (script || Options().headless) runner = std::make_unique<ScriptRunner>(std::move(script), std::cout, std::cerr);
+    std::shared_ptr<ScriptRunner> runner;
+    const int scriptFd = Options().scriptPath == "-" ? STDIN_FILENO : -1;
+    if (script || Options().headless) {
+        runner = std::make_shared<ScriptRunner>(std::move(script), std::cout, std::cerr, scriptFd);
+    }
     ScriptedInput input;
     if (runner) {
         input = [scriptRunner = runner.get()](std::uint64_t nowMs, std::vector<RawEvent>& events) {
@@ -89,6 +106,13 @@ int DeviceMain(int argc, char** argv, ProgramEntry entry, const ResourceModuleDa
 
     RegisterSystemClasses();
     StartShell();
+    if (runner) {
+        // Weak: the hook outlives this run, the runner does not.
+        AddIdleHook([] {}, [weak = std::weak_ptr<ScriptRunner>(runner)](std::vector<int>& fds) {
+            const std::shared_ptr<ScriptRunner> scriptRunner = weak.lock();
+            if (scriptRunner && scriptRunner->AwaitedDescriptor() >= 0) fds.push_back(scriptRunner->AwaitedDescriptor());
+        });
+    }
     SetMenuBarCreationFault(Options().failMenuBar);
     HINSTANCE instance = RegisterResourceModule(resources);
     std::u16string commandLine = parsed.programCommandLine;

@@ -1,5 +1,7 @@
 #include "platform/host/script/ScriptRunner.h"
 
+#include <poll.h>
+
 #include <cstdlib>
 
 #include "platform/api/user.h"
@@ -28,8 +30,19 @@ RawEvent KeyEvent(RawEventKind kind, WORD key, char16_t typed = 0) {
 
 }  // namespace
 
-ScriptRunner::ScriptRunner(std::unique_ptr<std::istream> script, std::ostream& out, std::ostream& err)
-    : script(std::move(script)), out(out), err(err) {}
+ScriptRunner::ScriptRunner(std::unique_ptr<std::istream> script, std::ostream& out, std::ostream& err, int scriptFd)
+    : script(std::move(script)), out(out), err(err), scriptFd(scriptFd) {}
+
+namespace {
+
+// Whether a line can be read without waiting for the writer (the end of input counts as ready).
+bool LineMayBeReady(std::istream& script, int fd) {
+    if (fd < 0 || script.rdbuf()->in_avail() > 0) return true;
+    pollfd entry{fd, POLLIN, 0};
+    return ::poll(&entry, 1, 0) != 0;
+}
+
+}  // namespace
 
 void ScriptRunner::Fail(const std::string& why) {
     err << "script:" << lineNumber << ": error: " << why << std::endl;
@@ -131,6 +144,8 @@ int ScriptRunner::Next(std::uint64_t nowMs, std::vector<RawEvent>& events) {
             continue;
         }
         if (closing) return CloseStep(events);
+        awaiting = script && !LineMayBeReady(*script, scriptFd);
+        if (awaiting) return -1;
         std::string line;
         if (!script || !std::getline(*script, line)) {
             closing = true;

@@ -21,10 +21,17 @@ namespace device {
 
 class ScriptRunner {
 public:
-    ScriptRunner(std::unique_ptr<std::istream> script, std::ostream& out, std::ostream& err);
+    // scriptFd: the descriptor the script is read from when reading may block (a pipe, a terminal),
+    // buffered so that the script's stream buffer shows what it holds; -1 for a file.
+    ScriptRunner(std::unique_ptr<std::istream> script, std::ostream& out, std::ostream& err, int scriptFd = -1);
+
+    // The script's descriptor while the runner waits for its next line to arrive, else -1: the
+    // device sleeps on it with its other input.
+    int AwaitedDescriptor() const { return awaiting ? scriptFd : -1; }
 
     // The host's WaitForEvents, for the script's part (a ScriptedInput): appends the next command's
-    // input to events and returns 0, or returns how long to wait first (sleep, hold).
+    // input to events and returns 0, or returns how long to wait first (sleep, hold; -1 while the
+    // next line has not arrived).
     int Next(std::uint64_t nowMs, std::vector<RawEvent>& events);
 
     // A line could not be carried out (the process then exits with 3).
@@ -40,6 +47,8 @@ private:
     std::unique_ptr<std::istream> script;
     std::ostream& out;
     std::ostream& err;
+    int scriptFd = -1;
+    bool awaiting = false;
     int lineNumber = 0;
     std::deque<ScriptStep> steps;
     struct TimedEvent {
