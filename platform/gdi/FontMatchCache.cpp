@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +15,7 @@ namespace device {
 
 namespace {
 
-constexpr char Header[] = "quiltpage font matches 1";
+constexpr char Header[] = "quiltpage font matches 2";
 
 std::string Environment(const char* name) {
     const char* value = std::getenv(name);
@@ -53,6 +54,13 @@ std::vector<std::string> Fields(const std::string& line) {
     }
 }
 
+// Shortest text that reads back as the same number, whatever the locale.
+std::string Decimal(double value) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
 std::optional<bool> Flag(const std::string& text) {
     if (text == "0") return false;
     if (text == "1") return true;
@@ -88,7 +96,7 @@ std::string FormatFaceMatches(const std::string& fingerprint, const FaceMatches&
         if (!Plain(name) || !Plain(generic) || !Plain(choice.file) || !Plain(choice.family)) continue;
         out << name << '\t' << generic << '\t' << bold << '\t' << italic << '\t' << choice.found << '\t'
             << choice.file << '\t' << choice.index << '\t' << choice.family << '\t' << choice.embolden << '\t'
-            << choice.slant << '\t' << choice.fixedPitch << '\n';
+            << choice.slant << '\t' << choice.fixedPitch << '\t' << Decimal(choice.emScale) << '\n';
     }
     return out.str();
 }
@@ -101,7 +109,7 @@ std::optional<FaceMatches> ParseFaceMatches(const std::string& text, const std::
     std::string line;
     while (std::getline(lines, line)) {
         const std::vector<std::string> f = Fields(line);
-        if (f.size() != 11) return std::nullopt;
+        if (f.size() != 12) return std::nullopt;
         const auto bold = Flag(f[2]), italic = Flag(f[3]), found = Flag(f[4]);
         const auto embolden = Flag(f[8]), slant = Flag(f[9]), fixed = Flag(f[10]);
         if (!bold || !italic || !found || !embolden || !slant || !fixed) return std::nullopt;
@@ -116,6 +124,9 @@ std::optional<FaceMatches> ParseFaceMatches(const std::string& text, const std::
         choice.embolden = *embolden;
         choice.slant = *slant;
         choice.fixedPitch = *fixed;
+        const char* end = f[11].data() + f[11].size();
+        const auto [stop, failed] = std::from_chars(f[11].data(), end, choice.emScale);
+        if (failed != std::errc() || stop != end || !(choice.emScale > 0 && choice.emScale <= 4)) return std::nullopt;
         if (choice.found && choice.file.empty()) return std::nullopt;
         matches[FaceRequest{f[0], f[1], *bold, *italic}] = std::move(choice);
     }

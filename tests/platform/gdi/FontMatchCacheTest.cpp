@@ -26,6 +26,7 @@ FaceChoice Choice(const std::string& file, const std::string& family, bool fixed
     choice.family = family;
     choice.embolden = true;
     choice.fixedPitch = fixed;
+    choice.emScale = fixed ? 1.0 : 0.9375;
     return choice;
 }
 
@@ -41,6 +42,7 @@ void ExpectSame(const FaceMatches& a, const FaceMatches& b) {
         EXPECT_EQ(found->second.embolden, choice.embolden);
         EXPECT_EQ(found->second.slant, choice.slant);
         EXPECT_EQ(found->second.fixedPitch, choice.fixedPitch);
+        EXPECT_EQ(found->second.emScale, choice.emScale);
     }
 }
 
@@ -58,10 +60,12 @@ TEST(FontMatchCacheText, RoundTripsAndRefusesOtherFingerprintsAndDamage) {
 
     EXPECT_FALSE(device::ParseFaceMatches(text, "fp 2\n"));
     const std::string body = text.substr(0, text.find("matches\n") + 8);
-    for (const char* line : {"a\tb\t0\t0\t1\t/f\t0\tF\t0\t0",           // a field short
-                             "a\tb\t2\t0\t1\t/f\t0\tF\t0\t0\t0",        // not a flag
-                             "a\tb\t0\t0\t1\t/f\t-1\tF\t0\t0\t0",       // not an index
-                             "a\tb\t0\t0\t1\t\t0\tF\t0\t0\t0"}) {       // found, but no file
+    for (const char* line : {"a\tb\t0\t0\t1\t/f\t0\tF\t0\t0\t0",         // a field short
+                             "a\tb\t2\t0\t1\t/f\t0\tF\t0\t0\t0\t1",      // not a flag
+                             "a\tb\t0\t0\t1\t/f\t-1\tF\t0\t0\t0\t1",     // not an index
+                             "a\tb\t0\t0\t1\t\t0\tF\t0\t0\t0\t1",        // found, but no file
+                             "a\tb\t0\t0\t1\t/f\t0\tF\t0\t0\t0\t1,5",    // not a scale
+                             "a\tb\t0\t0\t1\t/f\t0\tF\t0\t0\t0\t0"}) {   // no size at all
         SCOPED_TRACE(line);
         EXPECT_FALSE(device::ParseFaceMatches(body + line + "\n", "fp 1\n"));
     }
