@@ -83,8 +83,9 @@ void OnStylusMove(EditState& state, POINT point) {
         return;
     }
     if (!state.selecting) return;
-    // Above or below the text the caret goes one line past the visible ones, which scrolls; beside
-    // it, past the visible columns. Held there, the timer goes on doing so.
+    // Above or below the text the caret goes to the line the stylus points at beyond the visible
+    // ones, which scrolls (farther, faster); beside it, past the visible columns. Held there, the
+    // timer goes on doing so.
     MoveCaret(state, PositionFromPoint(state, point), Extend::Yes);
     state.dragPoint = point;
     const RECT area = TextArea(state);
