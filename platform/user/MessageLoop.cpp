@@ -50,7 +50,7 @@ bool WaitForInput(const MessageFilter& filter, MSG& out) {
         if (HasPendingPaint() && !Compose()) return false;
     }
     WaitRequest request;
-    request.timeoutMs = MillisecondsToNextTimer();
+    request.timeoutMs = MillisecondsToNextTimer(filter);
     if (request.timeoutMs == 0) return false;
     request.readable = IdleDescriptors();
     std::vector<RawEvent> events;

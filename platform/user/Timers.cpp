@@ -57,25 +57,25 @@ UINT_PTR FreeThreadId() {
     }
 }
 
+// Whether a loop with this filter takes the timer's messages.
+bool Passes(const MessageFilter& filter, const WindowTimer& timer) {
+    if ((filter.first != 0 || filter.last != 0) && (WM_TIMER < filter.first || WM_TIMER > filter.last)) return false;
+    if (filter.window == nullptr) return true;
+    if (filter.window == reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1))) return timer.window == nullptr;
+    Window* wanted = FindWindowRecord(filter.window);
+    Window* w = timer.window ? FindWindowRecord(timer.window) : nullptr;
+    return wanted && w && IsDescendantOf(*w, *wanted);
+}
+
 }  // namespace
 
 bool TakeDueTimer(const MessageFilter& filter, Removal removal, MSG& out) {
-    if (filter.first != 0 || filter.last != 0) {
-        if (WM_TIMER < filter.first || WM_TIMER > filter.last) return false;
-    }
     auto& timers = State().timers;
     std::erase_if(timers, [](const WindowTimer& t) { return t.window && !FindWindowRecord(t.window); });
     const std::uint64_t now = HostNowMs();
-    const HWND threadOnly = reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1));
-    Window* wanted = filter.window && filter.window != threadOnly ? FindWindowRecord(filter.window) : nullptr;
     WindowTimer* best = nullptr;
     for (WindowTimer& timer : timers) {
-        if (timer.due > now) continue;
-        if (filter.window == threadOnly && timer.window) continue;
-        if (wanted) {
-            Window* w = timer.window ? FindWindowRecord(timer.window) : nullptr;
-            if (!w || !IsDescendantOf(*w, *wanted)) continue;
-        }
+        if (timer.due > now || !Passes(filter, timer)) continue;
         if (!best || timer.due < best->due || (timer.due == best->due && timer.order < best->order)) best = &timer;
     }
     if (!best) return false;
@@ -135,10 +135,10 @@ void RunDueDeviceTimers() {
     }
 }
 
-int MillisecondsToNextTimer() {
+int MillisecondsToNextTimer(const MessageFilter& filter) {
     std::uint64_t next = std::numeric_limits<std::uint64_t>::max();
     for (const WindowTimer& timer : State().timers) {
-        if (!timer.window || FindWindowRecord(timer.window)) next = std::min(next, timer.due);
+        if ((!timer.window || FindWindowRecord(timer.window)) && Passes(filter, timer)) next = std::min(next, timer.due);
     }
     for (const DeviceTimer& timer : State().deviceTimers) next = std::min(next, timer.due);
     if (next == std::numeric_limits<std::uint64_t>::max()) return -1;

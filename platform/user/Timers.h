@@ -26,8 +26,9 @@ void KillDeviceTimer(const void* key);
 // Runs each device timer that is due once, its next interval starting now.
 void RunDueDeviceTimers();
 
-// Until the next timer of either kind falls due: 0 when one is due, -1 when there are none.
-int MillisecondsToNextTimer();
+// Until the next device timer or window timer the filter lets through falls due: 0 when one is due,
+// -1 when there are none. A loop filtered to one window does not wake for another's timers.
+int MillisecondsToNextTimer(const MessageFilter& filter = MessageFilter{});
 
 // A destroyed window's timers go with it.
 void KillWindowTimers(HWND window);

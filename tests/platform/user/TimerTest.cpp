@@ -151,6 +151,20 @@ TEST_F(TimerTest, TheLoopSleepsUntilTheNextTimer) {
     EXPECT_EQ(host->lastTimeout, -1);
 }
 
+// A loop filtered to one window sleeps through another window's due timer instead of spinning on it.
+TEST_F(TimerTest, AFilteredLoopDoesNotWakeForOtherWindowsTimers) {
+    HWND other = Top("other");
+    SetTimer(other, 1, 10, nullptr);
+    SetTimer(w, 2, 300, nullptr);
+    host->now += 10;  // other's timer is due, and stays so while the loop below takes only w's
+    MSG msg{};
+    ASSERT_EQ(GetMessageW(&msg, w, 0, 0), TRUE);
+    EXPECT_EQ(msg.hwnd, w);
+    EXPECT_EQ(msg.wParam, 2u);
+    EXPECT_EQ(host->waits, 1);
+    EXPECT_EQ(host->lastTimeout, 290);
+}
+
 // A timer whose handler draws nothing costs no frame: the screen is presented only once drawn on.
 TEST_F(TimerTest, AnIdleTimerPresentsNoFrames) {
     bool draw = false;
