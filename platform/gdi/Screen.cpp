@@ -1,4 +1,6 @@
 #include "platform/gdi/Framebuffer.h"
+#include "platform/gdi/Png.h"
+#include "platform/host/Inspection.h"
 #include "platform/kernel/DeviceOptions.h"
 
 namespace device {
@@ -27,5 +29,7 @@ Framebuffer& Screen() {
     }
     return screen;
 }
+
+bool WriteScreenshot(const std::string& path, std::string& error) { return WritePng(Screen(), path, error); }
 
 }  // namespace device

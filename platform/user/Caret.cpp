@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/host/Inspection.h"
 #include "platform/kernel/DeviceOptions.h"
 #include "platform/user/LastError.h"
 #include "platform/user/Timers.h"
@@ -73,6 +74,14 @@ void RestartCaretBlink() {
 }
 
 HWND CaretOwner() { return caret.owner; }
+
+CaretInfo CurrentCaret() {
+    CaretInfo info;
+    info.owner = caret.owner;
+    info.client = caret.at;
+    info.shown = CaretShownNow(caret.owner);
+    return info;
+}
 
 void ResetCaret() {
     KillDeviceTimer(BlinkKey());

@@ -12,7 +12,7 @@
 #include "platform/api/messages.h"
 #include "platform/api/resources.h"
 #include "platform/host/Version.h"
-#include "platform/host/common/DescriptorStreamBuffer.h"
+#include "platform/host/entry/DescriptorStreamBuffer.h"
 #include "platform/host/entry/DeviceArguments.h"
 #include "platform/host/entry/WindowHostLoader.h"
 #include "platform/host/headless/HeadlessHost.h"

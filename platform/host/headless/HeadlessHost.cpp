@@ -1,6 +1,6 @@
 #include "platform/host/headless/HeadlessHost.h"
 
-#include "platform/host/common/ReadableWait.h"
+#include "platform/host/headless/ReadableWait.h"
 
 namespace device {
 

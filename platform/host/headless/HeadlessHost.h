@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/host/Host.h"
-#include "platform/host/common/ScriptedInput.h"
+#include "platform/host/ScriptedInput.h"
 
 namespace device {
 

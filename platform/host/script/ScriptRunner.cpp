@@ -5,9 +5,8 @@
 #include <cstdlib>
 
 #include "platform/api/user.h"
-#include "platform/gdi/Framebuffer.h"
-#include "platform/gdi/Png.h"
-#include "platform/host/common/KeyRepeat.h"
+#include "platform/host/Inspection.h"
+#include "platform/host/script/KeyRepeat.h"
 #include "platform/host/script/ScriptQueries.h"
 
 namespace device {
@@ -109,7 +108,7 @@ void ScriptRunner::Start(const ScriptCommand& command, std::uint64_t nowMs) {
         case ScriptCommandKind::Dump: out << DumpWindows() << std::flush; break;
         case ScriptCommandKind::Screenshot: {
             std::string error;
-            if (!WritePng(Screen(), command.path, error)) Fail("screenshot: " + error);
+            if (!WriteScreenshot(command.path, error)) Fail("screenshot: " + error);
             return;
         }
         case ScriptCommandKind::Drag:

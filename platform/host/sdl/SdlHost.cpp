@@ -10,7 +10,7 @@
 #include "platform/host/sdl/SdlDescriptorWaker.h"
 #include "platform/host/sdl/SdlKeys.h"
 #include "platform/kernel/DeviceOptions.h"
-#include "platform/kernel/Utf8Codec.h"
+#include "platform/kernel/codepages/Utf8Codec.h"
 
 namespace device {
 

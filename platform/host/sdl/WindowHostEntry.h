@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/host/Host.h"
-#include "platform/host/common/ScriptedInput.h"
+#include "platform/host/ScriptedInput.h"
 
 extern "C" {
 // CreateSdlHost; the caller owns the host returned (null, with the reason in error, on failure).

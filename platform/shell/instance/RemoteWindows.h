@@ -8,10 +8,8 @@
 // and ServeInstanceRequests from its idle time, sleeping on AppendInstanceDescriptors meanwhile.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "platform/api/user.h"
+#include "platform/host/Inspection.h"
 
 namespace device {
 
@@ -29,8 +27,5 @@ BOOL BringWindowOfAnotherProcessForward(HWND window);
 void ServeInstanceRequests();
 // The descriptors whose readiness means ServeInstanceRequests has a request to serve.
 void AppendInstanceDescriptors(std::vector<int>& fds);
-
-// "copydata BYTES" or "foreground", one per request received from another process, in order.
-std::vector<std::string> ReceivedInstanceRequests();
 
 }  // namespace device

@@ -9,9 +9,9 @@ namespace device {
 
 namespace {
 
-constexpr int kWheelLines = 3;
+constexpr int WheelLines = 3;
 // How often a selection drag held outside the text scrolls another step.
-constexpr UINT kAutoScrollMs = 60;
+constexpr UINT AutoScrollMs = 60;
 
 int LineStep(const EditState& state, Bar bar) { return bar == Bar::Vertical ? 1 : state.averageWidth * 2; }
 int PageStep(const EditState& state, Bar bar) {
@@ -91,7 +91,7 @@ void OnStylusMove(EditState& state, POINT point) {
     const RECT area = TextArea(state);
     const bool outside = point.y < area.top || point.y >= area.bottom || point.x < area.left || point.x >= area.right;
     if (outside && !state.autoScrolling) {
-        state.autoScrolling = SetTimer(state.window, AutoScrollTimerId, kAutoScrollMs, nullptr) != 0;
+        state.autoScrolling = SetTimer(state.window, AutoScrollTimerId, AutoScrollMs, nullptr) != 0;
     } else if (!outside && state.autoScrolling) {
         KillTimer(state.window, AutoScrollTimerId);
         state.autoScrolling = false;
@@ -122,7 +122,7 @@ void OnStylusUp(EditState& state, POINT point) {
 
 void OnWheel(EditState& state, int delta) {
     if (!IsMultiLine(state)) return;
-    ScrollBy(state, Bar::Vertical, -static_cast<long long>(delta) * kWheelLines / WHEEL_DELTA);
+    ScrollBy(state, Bar::Vertical, -static_cast<long long>(delta) * WheelLines / WHEEL_DELTA);
 }
 
 void OnScrollCode(EditState& state, bool vertical, WORD code, int position) {

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "platform/api/platform.h"
-#include "platform/host/common/KeyRepeat.h"
+#include "platform/host/script/KeyRepeat.h"
 #include "platform/host/headless/HeadlessHost.h"
 #include "platform/host/script/ScriptRunner.h"
 #include "platform/shell/LaunchRecord.h"
