@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/api/kernel.h"
 #include "platform/host/Inspection.h"
 #include "platform/kernel/DeviceOptions.h"
-#include "platform/user/LastError.h"
 #include "platform/user/Timers.h"
 #include "platform/user/Window.h"
 
@@ -95,7 +95,7 @@ using device::caret;
 
 BOOL CreateCaret(HWND window, HBITMAP, int width, int height) {
     if (!device::FindWindowRecord(window)) {
-        device::SetDeviceLastError(ERROR_INVALID_WINDOW_HANDLE);
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
     DestroyCaret();
@@ -153,7 +153,7 @@ UINT GetCaretBlinkTime() { return device::blinkMs; }
 
 BOOL SetCaretBlinkTime(UINT milliseconds) {
     if (milliseconds == 0) {
-        device::SetDeviceLastError(device::ErrorInvalidParameter);
+        SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     device::blinkMs = milliseconds;

@@ -4,9 +4,9 @@
 #include <limits>
 #include <vector>
 
+#include "platform/api/kernel.h"
 #include "platform/host/Host.h"
 #include "platform/user/InputRouting.h"
-#include "platform/user/LastError.h"
 #include "platform/user/Window.h"
 
 namespace device {
@@ -157,7 +157,7 @@ void ResetTimers() { State() = TimerState{}; }
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc) {
     using namespace device;
     if (window && !FindWindowRecord(window)) {
-        SetDeviceLastError(ERROR_INVALID_WINDOW_HANDLE);
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
     auto& timers = State().timers;
@@ -182,7 +182,7 @@ BOOL KillTimer(HWND window, UINT_PTR id) {
     using namespace device;
     auto found = Find(window, id);
     if (found == State().timers.end()) {
-        SetDeviceLastError(ErrorInvalidParameter);
+        SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     State().timers.erase(found);
