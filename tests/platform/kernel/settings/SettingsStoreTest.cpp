@@ -292,6 +292,9 @@ TEST_F(SettingsStoreTest, AChangeOnDiskIsSeenAtTheNextOpen) {
     EXPECT_EQ(RegQueryValueExW(key, u"Mine", nullptr, nullptr, &data, &size), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(RegQueryValueExW(key, u"Ours", nullptr, nullptr, &data, &size), ERROR_SUCCESS);
     EXPECT_EQ(data, 2);
+    RegCloseKey(key);
+}
+
 // Writing the value the file already holds leaves the file alone (no new inode from a replacement);
 // a different value replaces it.
 TEST_F(SettingsStoreTest, AnUnchangedValueDoesNotRewriteTheFile) {
