@@ -1,7 +1,6 @@
 #include "platform/kernel/SettingsStore.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 
 #include "platform/api/kernel.h"
 #include "platform/kernel/HostIo.h"
+#include "platform/kernel/StateFolder.h"
 #include "platform/kernel/HostPaths.h"
 #include "platform/kernel/HostReplacement.h"
 
@@ -17,13 +17,6 @@ namespace device {
 namespace {
 
 constexpr std::size_t MaxSettingsBytes = 16 * 1024 * 1024;
-
-std::string HomeFolder() {
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != 0) return home;
-    if (passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr) return entry->pw_dir;
-    return "/";
-}
 
 std::string SettingsFolder() {
     const char* config = std::getenv("XDG_CONFIG_HOME");

@@ -42,7 +42,8 @@ TEST_F(ReplacementFileTest, NewTargetAppearsOnlyAtCommitWithTheDefaultMode) {
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     EXPECT_TRUE(WriteAll(file, "<p>\r\n"));
     EXPECT_EQ(::access(folder.Host("new.html").c_str(), F_OK), -1);
-    EXPECT_EQ(TemporaryFiles(folder), 1);  // the temporary sits beside the target
+    // The new file has no name while it is written: a crash now leaves nothing behind.
+    EXPECT_EQ(folder.Listing(), "");
     EXPECT_TRUE(CommitReplacementFile(file));
     EXPECT_EQ(ReadHostFile(folder.Host("new.html")), "<p>\r\n");
     EXPECT_EQ(TemporaryFiles(folder), 0);
