@@ -8,6 +8,7 @@
 #include "html/FontDialog.h"
 #include "html/LinkDialog.h"
 #include "html/MarkupTable.h"
+#include "editor/RecoveryFile.h"
 #include "html/TableDialog.h"
 #include "res/resource.h"
 
@@ -53,7 +54,8 @@ EditorWindow::~EditorWindow() {
 }
 
 void EditorWindow::OnDestroy() {
-    AutoSave(nullptr);
+    // What cannot be saved where it belongs is kept where it can be found again.
+    if (!AutoSave(nullptr)) KeepRecoveryCopy(textControl, documentPath);
     editorFont.SaveToSettings();
 }
 
@@ -198,11 +200,12 @@ void EditorWindow::RunOpen(HWND owner, WORD) {
     OpenDocument();
 }
 
-void EditorWindow::RunSave(HWND owner, WORD) { AutoSave(owner); }
+void EditorWindow::RunSave(HWND owner, WORD) { AutoSave(owner, SaveWhen::Always); }
 
 void EditorWindow::RunSaveAs(HWND, WORD) { SaveDocumentAs(); }
 
 void EditorWindow::RunPreview(HWND owner, WORD) {
-    AutoSave(owner);
+    // The browser needs the file: an unchanged document is written only when it is not on disk.
+    AutoSave(owner, FileExists(documentPath) ? SaveWhen::Changed : SaveWhen::Always);
     PreviewDocument(owner);
 }

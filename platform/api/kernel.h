@@ -50,6 +50,22 @@ constexpr DWORD ERROR_CANT_RESOLVE_FILENAME = 1921;
 DWORD GetLastError();
 void SetLastError(DWORD error);
 
+// ---- Time and diagnostics ----------------------------------------------------------------------
+
+struct SYSTEMTIME {
+    WORD wYear;
+    WORD wMonth;
+    WORD wDayOfWeek;
+    WORD wDay;
+    WORD wHour;
+    WORD wMinute;
+    WORD wSecond;
+    WORD wMilliseconds;
+};
+void GetLocalTime(SYSTEMTIME* time);
+// The device's debugger is its standard error: the text goes there as it is (UTF-8).
+void OutputDebugStringW(LPCWSTR text);
+
 // ---- Local heap -------------------------------------------------------------------------------
 
 constexpr UINT LMEM_FIXED = 0x0000;

@@ -30,10 +30,13 @@ std::string HomeFolder() {
     return "/";
 }
 
-std::string StateFolder(const std::string& sub) {
+std::string StateHome() {
     const char* state = std::getenv("XDG_STATE_HOME");
-    std::string folder = (state != nullptr && state[0] == '/' ? std::string(state) : HomeFolder() + "/.local/state") +
-                         "/quiltpage";
+    return state != nullptr && state[0] == '/' ? std::string(state) : HomeFolder() + "/.local/state";
+}
+
+std::string StateFolder(const std::string& sub) {
+    std::string folder = StateHome() + "/quiltpage";
     if (!sub.empty()) folder += "/" + sub;
     return MakeFolders(folder) ? folder : std::string();
 }

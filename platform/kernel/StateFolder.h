@@ -8,8 +8,10 @@ namespace device {
 // $HOME, else the password database's home, else "/".
 std::string HomeFolder();
 
-// $XDG_STATE_HOME/quiltpage (a relative value is ignored: ~/.local/state/quiltpage), with `sub`
-// appended when given. Made with mode 0700 where missing; empty when it cannot be made.
+// $XDG_STATE_HOME, else ~/.local/state (a relative value is ignored, as the base-directory rules ask).
+std::string StateHome();
+
+// StateHome()/quiltpage, with `sub` appended when given. Made with mode 0700 where missing; empty when it cannot be made.
 std::string StateFolder(const std::string& sub = {});
 
 }  // namespace device

@@ -214,7 +214,7 @@ TEST_F(FileCommandsTest, AnUnusableDocumentsFolderGivesAWholeNameElsewhere) {
 }
 
 TEST_F(FileCommandsTest, AFailedOpenNeverLetsASilentSaveOverwriteTheChosenFile) {
-    // Refused: an empty file. The control is empty; the path becomes a fresh default name.
+    // An empty file: the control is empty and the path names that file, which has nothing to lose.
     SetText(u"first");
     test::WriteHostFile(home.Documents() / "empty.html", "");
     device.ThenChoose(InDocuments("empty.html"));
@@ -223,11 +223,11 @@ TEST_F(FileCommandsTest, AFailedOpenNeverLetsASilentSaveOverwriteTheChosenFile) 
     EXPECT_TRUE(device.boxes[1].Shows(LoadFailed));
     EXPECT_EQ(device.boxes[1].caption, u"Quiltpage");
     EXPECT_EQ(Text(), u"");
-    EXPECT_EQ(Path(), InDocuments("Default2.html")) << "Default1.html holds the first document now";
+    EXPECT_EQ(Path(), InDocuments("empty.html"));
     SetText(u"typed after");
     Command(Save);
-    EXPECT_EQ(test::ReadHostFile(home.Documents() / "empty.html"), "");
-    EXPECT_EQ(test::ReadHostFile(home.Documents() / "Default2.html"), "typed after\r\n");
+    EXPECT_EQ(test::ReadHostFile(home.Documents() / "empty.html"), "typed after\r\n");
+    EXPECT_EQ(test::ReadHostFile(home.Documents() / "Default1.html"), "first\r\n");
 
     // Refused part way: a read fails after some of the file is in the control.
     const std::string long_(300, 'x');
@@ -241,7 +241,7 @@ TEST_F(FileCommandsTest, AFailedOpenNeverLetsASilentSaveOverwriteTheChosenFile) 
     Command(OpenFile);
     ASSERT_EQ(device.boxes.size(), 2u);
     EXPECT_TRUE(device.boxes[1].Shows(LoadFailed));
-    EXPECT_EQ(Path(), InDocuments("Default3.html"));
+    EXPECT_EQ(Path(), InDocuments("Default2.html")) << "Default1.html holds the first document";
     Command(Save);
     EXPECT_EQ(test::ReadHostFile(home.Documents() / "long.html"), long_);
 
