@@ -10,6 +10,7 @@
 #include "platform/api/messages.h"
 #include "platform/api/resources.h"
 #include "platform/host/Version.h"
+#include "platform/host/common/CloseSignals.h"
 #include "platform/host/entry/DeviceArguments.h"
 #include "platform/host/headless/HeadlessHost.h"
 #include "platform/host/script/ScriptRunner.h"
@@ -59,6 +60,8 @@ int DeviceMain(int argc, char** argv, ProgramEntry entry, const ResourceModuleDa
     Options() = parsed.options;
     // A reader that goes away must show as a failed write, not end the program before it saved.
     std::signal(SIGPIPE, SIG_IGN);
+    // Before the window host starts, which then leaves these signals to us.
+    InstallCloseSignals();
 
     std::string error;
     std::unique_ptr<std::istream> script = OpenScript(Options().scriptPath, error);

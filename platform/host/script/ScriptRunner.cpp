@@ -6,6 +6,7 @@
 #include "platform/api/user.h"
 #include "platform/gdi/Framebuffer.h"
 #include "platform/gdi/Png.h"
+#include "platform/host/common/CloseSignals.h"
 #include "platform/host/script/ScriptQueries.h"
 
 namespace device {
@@ -38,7 +39,8 @@ bool ScriptRunner::Sleeping(int timeoutMs) {
     }
     auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(*wakeAt - now);
     if (timeoutMs >= 0) wait = std::min(wait, std::chrono::milliseconds(timeoutMs));
-    std::this_thread::sleep_for(wait);
+    // A close signal cuts the sleep short, so the program closes at once.
+    if (WaitForCloseSignal(static_cast<int>(wait.count()))) return true;
     if (std::chrono::steady_clock::now() >= *wakeAt) wakeAt.reset();
     return true;  // back to the device, so that what is due meanwhile gets processed
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/host/common/CloseSignals.h"
 #include "platform/host/sdl/SdlKeys.h"
 #include "platform/kernel/DeviceOptions.h"
 #include "platform/kernel/Utf8Codec.h"
@@ -17,6 +18,7 @@ namespace {
 
 constexpr int WheelStep = 120;
 constexpr int ScriptSlice = 20;  // ms
+constexpr int SignalSlice = 100;  // ms
 // Room left for the desktop's panels and the window frame when choosing the zoom.
 constexpr double UsableShare = 0.9;
 
@@ -60,16 +62,32 @@ public:
     void WaitForEvents(int timeoutMs, std::vector<RawEvent>& events) override {
         SDL_Event event;
         while (SDL_PollEvent(&event)) Translate(event, events);
+        // Once a signal asked the program to close, the window's input and the script stop.
+        if (AddCloseRequests(events)) {
+            if (events.empty()) WaitForSignalSlice(timeoutMs);
+            return;
+        }
         if (!events.empty()) return;
         if (script) {
             // A sleeping script comes back often enough for the window to stay responsive.
             script(timeoutMs < 0 ? ScriptSlice : std::min(timeoutMs, ScriptSlice), events);
             return;
         }
-        if (SDL_WaitEventTimeout(&event, timeoutMs < 0 ? -1 : timeoutMs)) {
-            Translate(event, events);
-            while (SDL_PollEvent(&event)) Translate(event, events);
+        // SDL's wait cannot see the close signal's descriptor: it waits in slices and looks between them.
+        for (int waited = 0; !CloseSignalled();) {
+            const int slice = timeoutMs < 0 ? SignalSlice : std::min(SignalSlice, timeoutMs - waited);
+            if (SDL_WaitEventTimeout(&event, slice)) {
+                Translate(event, events);
+                while (SDL_PollEvent(&event)) Translate(event, events);
+                return;
+            }
+            waited += slice;
+            if (timeoutMs >= 0 && waited >= timeoutMs) return;
         }
+    }
+
+    static void WaitForSignalSlice(int timeoutMs) {
+        WaitForCloseSignal(timeoutMs < 0 ? ScriptSlice : std::min(timeoutMs, ScriptSlice));
     }
 
     void Present(const Framebuffer& screen) override {
