@@ -19,7 +19,7 @@ run_script() {
     local script="$E2E_HOME/script.txt"
     cat > "$script"
     set +e
-    OUT=$(timeout -k 5 60 "$QUILTPAGE" --headless --script "$script" "$@" 2> "$E2E_HOME/stderr")
+    OUT=$(${E2E_RUN_AS:-} timeout -k 5 60 "$QUILTPAGE" --headless --script "$script" "$@" 2> "$E2E_HOME/stderr")
     CODE=$?
     set -e
     ERR=$(cat "$E2E_HOME/stderr")
@@ -44,3 +44,23 @@ out_line() { sed -n "${1}p" <<< "$OUT"; }
 
 # hex bytes of a file, space-separated
 hex_of() { od -An -tx1 -v "$1" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }
+
+# as_user CMD...  — runs CMD as a user who is not root: as root, under an unused uid made for the
+# test (the private home handed to it); otherwise as ourselves. Returns 77 when that cannot be done.
+E2E_UID=54321
+as_user() {
+    if [ "$(id -u)" != 0 ]; then "$@"; return; fi
+    command -v setpriv > /dev/null || return 77
+    chown -R "$E2E_UID:$E2E_UID" "$E2E_HOME"
+    setpriv --reuid="$E2E_UID" --regid="$E2E_UID" --clear-groups -- "$@"
+}
+
+# need_user  — ends the script with a message (as passed) when no unprivileged user can be had.
+need_user() {
+    if ! as_user true; then echo "SKIP: no way to run as a user who is not root (setpriv missing)"; exit 0; fi
+    # The binary must be reachable by that user.
+    as_user test -x "$QUILTPAGE" || { echo "SKIP: the editor binary is out of an unprivileged user's reach"; exit 0; }
+}
+
+# run_script_as_user [device options...] < script  — run_script, as the user of as_user.
+run_script_as_user() { E2E_RUN_AS=as_user run_script "$@"; }
