@@ -40,10 +40,9 @@ expect_eq "$(hex_of "$DOCS/crlf.html")" "61 62 63 0d 0a 0d 0a" "Save of an uncha
 
 # Preview of a document whose file is gone writes it, so the browser has something to show.
 printf 'abc\r\n' > "$DOCS/gone.html"
-run_script < <(open_script gone.html; echo 'sleep 600'; echo 'menu "Browser Preview"') &
-RUN=$!
-sleep 0.3
+start_script < <(open_script gone.html; echo 'print text'; echo 'sleep 1000'; echo 'menu "Browser Preview"')
+wait_for_output abc
 rm "$DOCS/gone.html"
-wait $RUN
+finish_script
 [ -e "$DOCS/gone.html" ] || fail "preview of a document whose file was removed did not write it"
 echo "unchanged documents: ok"

@@ -64,3 +64,32 @@ need_user() {
 
 # run_script_as_user [device options...] < script  — run_script, as the user of as_user.
 run_script_as_user() { E2E_RUN_AS=as_user run_script "$@"; }
+
+# start_script [device options...] < script  — runs the editor in the background (PID in RUN_PID),
+# its standard output going to $E2E_HOME/live.out, so a test can act while it runs.
+start_script() {
+    cat > "$E2E_HOME/live.txt"
+    : > "$E2E_HOME/live.out"
+    timeout -k 5 60 "$QUILTPAGE" --headless --script "$E2E_HOME/live.txt" "$@" > "$E2E_HOME/live.out" \
+        2> "$E2E_HOME/stderr" &
+    RUN_PID=$!
+}
+
+# wait_for_output TEXT  — until the running editor has printed a line holding TEXT (10 s at most).
+wait_for_output() {
+    for _ in $(seq 1 1000); do
+        grep -qF -- "$1" "$E2E_HOME/live.out" && return 0
+        sleep 0.01
+    done
+    OUT=$(cat "$E2E_HOME/live.out"); ERR=$(cat "$E2E_HOME/stderr"); fail "no output [$1] from the running editor"
+}
+
+# finish_script  — waits for the background editor; sets OUT, ERR and CODE as run_script does.
+finish_script() {
+    set +e
+    wait "$RUN_PID"
+    CODE=$?
+    set -e
+    OUT=$(cat "$E2E_HOME/live.out")
+    ERR=$(cat "$E2E_HOME/stderr")
+}
