@@ -39,16 +39,17 @@ bool IsStamp(const std::string& text) {
     return true;
 }
 
-// Copies the whole file at `from` into a new file `to`; false (and `to` removed) on any failure.
-bool CopyInto(const std::string& from, const std::string& to) {
+// Copies the whole file at `from` into a new file `to`: 0, or the errno of the failure (EEXIST when
+// the name is taken); `to` does not stay behind half-written.
+int CopyInto(const std::string& from, const std::string& to) {
     int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (in < 0) return false;
+    if (in < 0) return errno;
     int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    bool copied = out >= 0 && CopyFully(in, out) == 0;
-    if (out >= 0 && ::close(out) != 0) copied = false;
+    int error = out < 0 ? errno : CopyFully(in, out);
+    if (out >= 0 && ::close(out) != 0 && error == 0) error = errno;
     ::close(in);
-    if (!copied && out >= 0) ::unlink(to.c_str());
-    return copied;
+    if (error != 0 && out >= 0) ::unlink(to.c_str());
+    return error;
 }
 
 void Prune(const std::string& folder) {
@@ -89,7 +90,7 @@ std::string BackupName(const std::string& fileName, std::int64_t unixMillisecond
     return fileName + "." + stamp;
 }
 
-void KeepBackup(const std::string& target, const std::string& current, std::uint64_t size) {
+void KeepBackup(const std::string& target, const std::string& current, std::uint64_t size, BackupSource source) {
     // A file the limits would drop at once is not worth the copy.
     if (size > BackupBytesInAll) return;
     const std::string folder = StateFolder("backups");
@@ -99,10 +100,12 @@ void KeepBackup(const std::string& target, const std::string& current, std::uint
     // Two backups in one millisecond take the next free one.
     for (int attempt = 0; attempt < 100; ++attempt, ++now) {
         const std::string backup = folder + "/" + BackupName(NameOf(target), now);
-        // The old version is about to lose its name: where the folders share a disk, a second name
-        // keeps it without a copy.
-        if (::link(current.c_str(), backup.c_str()) == 0 || (errno != EEXIST && CopyInto(current, backup))) break;
-        if (errno != EEXIST) return;
+        // A private copy that is about to go can simply change hands where the folders share a disk.
+        int error = ENOTSUP;
+        if (source == BackupSource::PrivateCopy) error = ::link(current.c_str(), backup.c_str()) == 0 ? 0 : errno;
+        if (error != 0 && error != EEXIST) error = CopyInto(current, backup);
+        if (error == 0) break;
+        if (error != EEXIST) return;
     }
     Prune(folder);
 }

@@ -19,10 +19,15 @@ bool NeedsBackup(const struct stat& info);
 // The file described by `info` is this run's own from now on.
 void NoteWrittenByThisRun(const struct stat& info);
 
-// Keeps the bytes of the file at `current` (the target itself, or a private copy of it) as the
-// newest backup of the file named `target`, then drops what the limits no longer allow. A backup
-// that cannot be made is skipped: it never stops the save.
-void KeepBackup(const std::string& target, const std::string& current, std::uint64_t size);
+// How the backup takes the bytes: a copy, or a second name for a private copy of the file. Never a
+// second name for the user's file itself: a crash before its replacement would leave it with two
+// links, and the next save would write it in place, backup and all.
+enum class BackupSource { UserFile, PrivateCopy };
+
+// Keeps the bytes of the file at `current` as the newest backup of the file named `target`, then
+// drops what the limits no longer allow. A backup that cannot be made is skipped: it never stops
+// the save.
+void KeepBackup(const std::string& target, const std::string& current, std::uint64_t size, BackupSource source);
 
 // A backup's name: the file's name, the local time and milliseconds ("page.html.20260102-030405.678").
 std::string BackupName(const std::string& fileName, std::int64_t unixMilliseconds);

@@ -192,6 +192,11 @@ DWORD HostReplacement::CommitByRename() {
             error = ErrorFromErrno(failed, WritePath());
         }
     }
+    // Before the new file has a name: a crash while the copy is made leaves nothing beside the target.
+    if (error == ERROR_SUCCESS && exists && Has(flags, ReplaceFlags::KeepBackup) && S_ISREG(current.st_mode) &&
+        NeedsBackup(current)) {
+        KeepBackup(targetPath, targetPath, static_cast<std::uint64_t>(current.st_size), BackupSource::UserFile);
+    }
     // The unnamed file gets a name beside the target for the moment of the rename.
     for (int attempt = 0; error == ERROR_SUCCESS && mode == Mode::Unnamed && attempt < NameAttempts; ++attempt) {
         const std::string candidate = TemporaryName(FolderOf(targetPath), targetPath);
@@ -204,10 +209,6 @@ DWORD HostReplacement::CommitByRename() {
     if (error == ERROR_SUCCESS && temporaryPath.empty()) error = ERROR_FILE_EXISTS;
     error = CloseDescriptor(error);
 
-    if (error == ERROR_SUCCESS && exists && Has(flags, ReplaceFlags::KeepBackup) && S_ISREG(current.st_mode) &&
-        NeedsBackup(current)) {
-        KeepBackup(targetPath, targetPath, static_cast<std::uint64_t>(current.st_size));
-    }
     if (error == ERROR_SUCCESS) {
         int failed = TakeCommitStepFault(CommitStep::Rename);
         if (failed == 0 && Has(flags, ReplaceFlags::NewOnly)) {
@@ -253,7 +254,7 @@ DWORD HostReplacement::CommitInPlace() {
         if (failed != 0) error = ErrorFromErrno(failed, copyPath, IoKind::Write);
     }
     if (error == ERROR_SUCCESS && Has(flags, ReplaceFlags::KeepBackup) && NeedsBackup(current)) {
-        KeepBackup(targetPath, copyPath, static_cast<std::uint64_t>(current.st_size));
+        KeepBackup(targetPath, copyPath, static_cast<std::uint64_t>(current.st_size), BackupSource::PrivateCopy);
     }
 
     bool restored = true;

@@ -4,7 +4,9 @@ set -euo pipefail
 : "${QUILTPAGE:?QUILTPAGE must name the editor binary}"
 
 E2E_HOME=$(mktemp -d)
-trap 'rm -rf "$E2E_HOME"' EXIT
+RUN_PID=
+# An editor left running by a failed test must not outlive it.
+trap '[ -z "$RUN_PID" ] || kill -9 "$RUN_PID" 2> /dev/null; rm -rf "$E2E_HOME"' EXIT
 export HOME="$E2E_HOME"
 export XDG_CONFIG_HOME="$E2E_HOME/.config"
 export XDG_RUNTIME_DIR="$E2E_HOME/run"
@@ -65,13 +67,13 @@ need_user() {
 # run_script_as_user [device options...] < script  — run_script, as the user of as_user.
 run_script_as_user() { E2E_RUN_AS=as_user run_script "$@"; }
 
-# start_script [device options...] < script  — runs the editor in the background (PID in RUN_PID),
-# its standard output going to $E2E_HOME/live.out, so a test can act while it runs.
+# start_script [device options...] < script  — runs the editor in the background (its own PID in
+# RUN_PID, for signals), its standard output going to $E2E_HOME/live.out, so a test can act while it
+# runs.
 start_script() {
     cat > "$E2E_HOME/live.txt"
     : > "$E2E_HOME/live.out"
-    timeout -k 5 60 "$QUILTPAGE" --headless --script "$E2E_HOME/live.txt" "$@" > "$E2E_HOME/live.out" \
-        2> "$E2E_HOME/stderr" &
+    "$QUILTPAGE" --headless --script "$E2E_HOME/live.txt" "$@" > "$E2E_HOME/live.out" 2> "$E2E_HOME/stderr" &
     RUN_PID=$!
 }
 
@@ -87,8 +89,9 @@ wait_for_output() {
 # finish_script  — waits for the background editor; sets OUT, ERR and CODE as run_script does.
 finish_script() {
     set +e
-    wait "$RUN_PID"
+    wait "$RUN_PID" 2> /dev/null
     CODE=$?
+    RUN_PID=
     set -e
     OUT=$(cat "$E2E_HOME/live.out")
     ERR=$(cat "$E2E_HOME/stderr")
