@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include "platform/kernel/HostIo.h"
@@ -24,10 +25,18 @@ namespace {
 // "YYYYMMDD-HHMMSS.mmm"
 constexpr std::size_t StampLength = 19;
 
-std::mutex identitiesLock;
-std::set<std::pair<dev_t, ino_t>>& OwnIdentities() {
-    static std::set<std::pair<dev_t, ino_t>> identities;
-    return identities;
+// A version of a file: its identity and when it was last written, so that a version another
+// program wrote since (in place, or as a new file that got a freed inode) is not taken for ours.
+using Version = std::tuple<dev_t, ino_t, std::int64_t, std::int64_t, off_t>;
+
+Version VersionOf(const struct stat& info) {
+    return {info.st_dev, info.st_ino, info.st_mtim.tv_sec, info.st_mtim.tv_nsec, info.st_size};
+}
+
+std::mutex versionsLock;
+std::set<Version>& OwnVersions() {
+    static std::set<Version> versions;
+    return versions;
 }
 
 bool IsStamp(const std::string& text) {
@@ -71,13 +80,13 @@ void Prune(const std::string& folder) {
 }  // namespace
 
 bool NeedsBackup(const struct stat& info) {
-    std::lock_guard lock(identitiesLock);
-    return !OwnIdentities().contains({info.st_dev, info.st_ino});
+    std::lock_guard lock(versionsLock);
+    return !OwnVersions().contains(VersionOf(info));
 }
 
 void NoteWrittenByThisRun(const struct stat& info) {
-    std::lock_guard lock(identitiesLock);
-    OwnIdentities().insert({info.st_dev, info.st_ino});
+    std::lock_guard lock(versionsLock);
+    OwnVersions().insert(VersionOf(info));
 }
 
 std::string BackupName(const std::string& fileName, std::int64_t unixMilliseconds) {

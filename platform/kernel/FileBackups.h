@@ -1,6 +1,6 @@
 // Earlier versions of the files that saves replace, kept in the state folder's "backups" so that a
 // change nobody meant to keep can be taken back after the fact. A file gets one backup per run: the
-// first time it is replaced, unless this run wrote it (created it, or its current version).
+// first time it is replaced, unless its current version is one this run wrote.
 #pragma once
 
 #include <sys/stat.h>
@@ -16,7 +16,7 @@ constexpr std::uint64_t BackupBytesInAll = 256ull * 1024 * 1024;
 
 // True when the file described by `info` is to be backed up before it is replaced now.
 bool NeedsBackup(const struct stat& info);
-// The file described by `info` is this run's own from now on.
+// The version of the file described by `info` is this run's own.
 void NoteWrittenByThisRun(const struct stat& info);
 
 // How the backup takes the bytes: a copy, or a second name for a private copy of the file. Never a
