@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 
@@ -13,6 +14,7 @@ namespace device {
 namespace {
 
 constexpr int Signals[] = {SIGTERM, SIGHUP, SIGINT};
+constexpr int ClosingPause = 20;  // ms
 
 volatile std::sig_atomic_t signalled = 0;
 int wakeRead = -1;
@@ -60,6 +62,10 @@ bool WaitForCloseSignal(int timeoutMs) {
     // Without the pipe this is a plain sleep.
     if (::poll(&wait, wakeRead >= 0 ? 1 : 0, timeoutMs) < 0 && errno != EINTR) return signalled != 0;
     return signalled != 0;
+}
+
+void PauseWhileClosing(int timeoutMs) {
+    ::poll(nullptr, 0, timeoutMs < 0 ? ClosingPause : std::min(timeoutMs, ClosingPause));
 }
 
 bool AddCloseRequests(std::vector<RawEvent>& events) {

@@ -18,6 +18,10 @@ int CloseSignalDescriptor();
 // Waits at most timeoutMs for a close signal; true when one has arrived.
 bool WaitForCloseSignal(int timeoutMs);
 
+// While closing: a short sleep (at most timeoutMs, -1 for no limit) for a host that had nothing to add,
+// so that a window slow to close is waited for without spinning.
+void PauseWhileClosing(int timeoutMs);
+
 // While a close signal is being served: a close request for the window in front, once for each
 // window that comes to the front, or Quit when nothing is left to close. False (and nothing
 // added) before any signal, when the host takes its input as usual.

@@ -64,7 +64,7 @@ public:
         while (SDL_PollEvent(&event)) Translate(event, events);
         // Once a signal asked the program to close, the window's input and the script stop.
         if (AddCloseRequests(events)) {
-            if (events.empty()) WaitForSignalSlice(timeoutMs);
+            if (events.empty()) PauseWhileClosing(timeoutMs);
             return;
         }
         if (!events.empty()) return;
@@ -86,9 +86,6 @@ public:
         }
     }
 
-    static void WaitForSignalSlice(int timeoutMs) {
-        WaitForCloseSignal(timeoutMs < 0 ? ScriptSlice : std::min(timeoutMs, ScriptSlice));
-    }
 
     void Present(const Framebuffer& screen) override {
         if (screen.width <= 0 || screen.height <= 0) return;
