@@ -197,17 +197,25 @@ DWORD HostReplacement::CommitByRename() {
         NeedsBackup(current)) {
         KeepBackup(targetPath, targetPath, static_cast<std::uint64_t>(current.st_size), BackupSource::UserFile);
     }
-    // The unnamed file gets a name beside the target for the moment of the rename.
-    for (int attempt = 0; error == ERROR_SUCCESS && mode == Mode::Unnamed && attempt < NameAttempts; ++attempt) {
+    // The unnamed file gets a name beside the target only for the moment of the rename. The writing
+    // descriptor is closed before (its close can report a late write error); a second one, opened
+    // only to give the file its name, keeps it alive until then.
+    int naming = -1;
+    if (error == ERROR_SUCCESS && mode == Mode::Unnamed) {
+        naming = ::open(DescriptorPath(descriptor).c_str(), O_RDONLY | O_CLOEXEC);
+        if (naming < 0) naming = ::dup(descriptor);
+        if (naming < 0) error = ErrorFromErrno(errno, targetPath);
+    }
+    error = CloseDescriptor(error);
+    for (int attempt = 0; error == ERROR_SUCCESS && naming >= 0 && attempt < NameAttempts; ++attempt) {
         const std::string candidate = TemporaryName(FolderOf(targetPath), targetPath);
-        if (::linkat(AT_FDCWD, DescriptorPath(descriptor).c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        if (::linkat(AT_FDCWD, DescriptorPath(naming).c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             temporaryPath = candidate;
             break;
         }
         if (errno != EEXIST) error = ErrorFromErrno(errno, candidate);
     }
     if (error == ERROR_SUCCESS && temporaryPath.empty()) error = ERROR_FILE_EXISTS;
-    error = CloseDescriptor(error);
 
     if (error == ERROR_SUCCESS) {
         int failed = TakeCommitStepFault(CommitStep::Rename);
@@ -225,6 +233,7 @@ DWORD HostReplacement::CommitByRename() {
     }
     // After a rename the temporary name is gone; after a link or a failure it is removed here.
     if (!temporaryPath.empty()) ::unlink(temporaryPath.c_str());
+    if (naming >= 0) ::close(naming);
     if (error == ERROR_SUCCESS) FlushFolder(targetPath);
     return error;
 }

@@ -6,7 +6,7 @@ DOCS="$XDG_DOCUMENTS_DIR"
 mkdir -p "$DOCS"
 python3 - "$E2E_HOME/old.html" <<'PY'
 import sys
-open(sys.argv[1], 'wb').write(('x' * 78 + '\r\n').encode() * 60000)
+open(sys.argv[1], 'wb').write(('x' * 78 + '\r\n').encode() * 25000)
 PY
 cp "$E2E_HOME/old.html" "$E2E_HOME/new.html"
 printf 'X\r\n' >> "$E2E_HOME/new.html"
@@ -26,16 +26,16 @@ kill -9 "$RUN_PID"; finish_script
 cmp -s "$DOCS/big.html" "$E2E_HOME/new.html" || fail "the measuring save did not write the new text"
 
 old=0; new=0
-for i in $(seq 0 15); do
+for i in $(seq 0 11); do
     cp "$E2E_HOME/old.html" "$DOCS/big.html"
     start_script < <(script)
     wait_for_output ' '
     # The moments of the kill step across the save's length, and a little beyond it.
-    sleep "$(awk -v t="$took" -v i="$i" 'BEGIN { printf "%.3f", t * i / 20 / 1000 }')"
+    sleep "$(awk -v t="$took" -v i="$i" 'BEGIN { printf "%.3f", t * i / 9 / 1000 }')"
     kill -9 "$RUN_PID"; finish_script
     if cmp -s "$DOCS/big.html" "$E2E_HOME/old.html"; then old=$((old + 1))
     elif cmp -s "$DOCS/big.html" "$E2E_HOME/new.html"; then new=$((new + 1))
-    else fail "kill -9 after $i/20 of a save left $(stat -c %s "$DOCS/big.html") bytes, neither old nor new"; fi
-    expect_eq "$(ls -A "$DOCS")" "big.html" "files left after kill -9 at $i/20 of a save"
+    else fail "kill -9 after $i/9 of a save left $(stat -c %s "$DOCS/big.html") bytes, neither old nor new"; fi
+    expect_eq "$(ls -A "$DOCS")" "big.html" "files left after kill -9 at $i/9 of a save"
 done
 echo "save crash: ok (a save takes about $took ms; old text kept $old times, new text $new times)"
