@@ -159,4 +159,10 @@ int TakeCommitStepFault(CommitStep step) {
     }
 }
 
+int CommitStepError(CommitStep step, bool succeeded) {
+    const int failed = succeeded ? 0 : errno;
+    if (int fault = TakeCommitStepFault(step); fault != 0) return fault;
+    return failed;
+}
+
 }  // namespace device

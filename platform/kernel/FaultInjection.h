@@ -63,5 +63,7 @@ std::size_t WriteAllowance(std::size_t requested);
 DWORD TakeCommitFault();
 // Non-zero: the errno this step of a commit is to fail with.
 int TakeCommitStepFault(CommitStep step);
+// The errno of a step that was carried out: the injected fault, else errno when it failed, else 0.
+int CommitStepError(CommitStep step, bool succeeded);
 
 }  // namespace device

@@ -5,9 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <mutex>
-#include <random>
 
 #include "platform/api/kernel.h"
 #include "platform/kernel/FaultInjection.h"
@@ -15,31 +12,13 @@
 #include "platform/kernel/HostErrors.h"
 #include "platform/kernel/HostIo.h"
 #include "platform/kernel/HostPaths.h"
+#include "platform/kernel/InPlaceWrite.h"
+#include "platform/kernel/ReplacementNames.h"
 #include "platform/kernel/StateFolder.h"
 #include "platform/kernel/SymbolicLinks.h"
 
 namespace device {
 namespace {
-
-// Room in a 255-byte name for ".", the stem, "." and the 8-letter suffix with ".tmp".
-constexpr std::size_t MaxTemporaryStem = 255 - 14;
-constexpr int NameAttempts = 100;
-
-std::string RandomSuffix() {
-    static std::mutex lock;
-    static std::mt19937 generator{std::random_device{}()};
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::lock_guard guard(lock);
-    std::uniform_int_distribution<int> pick(0, 35);
-    std::string suffix;
-    for (int i = 0; i < 8; ++i) suffix += letters[pick(generator)];
-    return suffix;
-}
-
-std::string TemporaryName(const std::string& folder, const std::string& target) {
-    // Cut so that a target whose name is as long as names may be still gets a temporary beside it.
-    return folder + "/." + NameOf(target).substr(0, MaxTemporaryStem) + "." + RandomSuffix() + ".tmp";
-}
 
 // An unnamed file can be given a name only through /proc (linking by descriptor needs a privilege).
 bool UnnamedFilesCanBeNamed() {
@@ -49,29 +28,6 @@ bool UnnamedFilesCanBeNamed() {
 
 std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
-// The errno of a step: the injected fault, else what the call left (0 when it succeeded).
-int StepError(CommitStep step, bool succeeded) {
-    if (int fault = TakeCommitStepFault(step); fault != 0) return fault;
-    return succeeded ? 0 : errno;
-}
-
-// A new file that nobody else can open: unnamed where the file system allows, else named only for
-// the moment between its creation and its removal.
-int OpenPrivateScratch(const std::string& folder) {
-    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0) return fd;
-    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
-        const std::string name = folder + "/.scratch." + RandomSuffix();
-        fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            ::unlink(name.c_str());
-            return fd;
-        }
-        if (errno != EEXIST) return -1;
-    }
-    return -1;
-}
-
 void FlushFolder(const std::string& path) {
     // The rename itself must reach the disk too; a folder that cannot be flushed is no reason to fail.
     int folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -79,14 +35,6 @@ void FlushFolder(const std::string& path) {
         ::fsync(folder);
         ::close(folder);
     }
-}
-
-// Writes the bytes of `from` (from its start) as the whole content of the open file `to`, flushed.
-int Overwrite(int from, int to, bool injectFaults) {
-    if (::lseek(from, 0, SEEK_SET) != 0 || ::lseek(to, 0, SEEK_SET) != 0 || ::ftruncate(to, 0) != 0) return errno;
-    if (int error = CopyFully(from, to); error != 0) return error;
-    const bool flushed = ::fsync(to) == 0;
-    return injectFaults ? StepError(CommitStep::Flush, flushed) : (flushed ? 0 : errno);
 }
 
 }  // namespace
@@ -158,7 +106,14 @@ DWORD HostReplacement::OpenStaging() {
 
 DWORD HostReplacement::Commit() {
     if (descriptor < 0) return ERROR_INVALID_HANDLE;
-    const DWORD error = mode == Mode::InPlace ? CommitInPlace() : CommitByRename();
+    DWORD error = ERROR_SUCCESS;
+    if (mode == Mode::InPlace) {
+        error = WriteInPlace(targetPath, descriptor, Has(flags, ReplaceFlags::KeepBackup));
+        ::close(descriptor);
+        descriptor = -1;
+    } else {
+        error = CommitByRename();
+    }
     if (error == ERROR_SUCCESS) {
         struct stat written {};
         if (::stat(targetPath.c_str(), &written) == 0) NoteWrittenByThisRun(written);
@@ -171,14 +126,14 @@ DWORD HostReplacement::CloseDescriptor(DWORD error) {
     const int fd = descriptor;
     descriptor = -1;
     // A close can report a write that failed late (a network file system, a full quota).
-    const int closeError = StepError(CommitStep::Close, ::close(fd) == 0);
+    const int closeError = CommitStepError(CommitStep::Close, ::close(fd) == 0);
     if (error == ERROR_SUCCESS && closeError != 0) error = ErrorFromErrno(closeError, WritePath(), IoKind::Write);
     return error;
 }
 
 DWORD HostReplacement::CommitByRename() {
     DWORD error = ERROR_SUCCESS;
-    if (int failed = StepError(CommitStep::Flush, ::fsync(descriptor) == 0); failed != 0) {
+    if (int failed = CommitStepError(CommitStep::Flush, ::fsync(descriptor) == 0); failed != 0) {
         error = ErrorFromErrno(failed, WritePath(), IoKind::Write);
     }
     struct stat current {};
@@ -188,7 +143,7 @@ DWORD HostReplacement::CommitByRename() {
         // harmless, the file stays the saver's as any rewrite would leave it. Before the mode,
         // which a change of owner can clear.
         [[maybe_unused]] bool ownerKept = ::fchown(descriptor, current.st_uid, current.st_gid) == 0;
-        if (int failed = StepError(CommitStep::ModeChange, ::fchmod(descriptor, current.st_mode & 07777) == 0)) {
+        if (int failed = CommitStepError(CommitStep::ModeChange, ::fchmod(descriptor, current.st_mode & 07777) == 0)) {
             error = ErrorFromErrno(failed, WritePath());
         }
     }
@@ -235,60 +190,6 @@ DWORD HostReplacement::CommitByRename() {
     if (!temporaryPath.empty()) ::unlink(temporaryPath.c_str());
     if (naming >= 0) ::close(naming);
     if (error == ERROR_SUCCESS) FlushFolder(targetPath);
-    return error;
-}
-
-DWORD HostReplacement::CommitInPlace() {
-    const std::string folder = StateFolder();
-    int target = ::open(targetPath.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    int old = ::open(targetPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    struct stat current {};
-    DWORD error = ERROR_SUCCESS;
-    if (target < 0 || old < 0) error = ErrorFromErrno(errno, targetPath);
-    else if (::fstat(target, &current) != 0 || !S_ISREG(current.st_mode)) error = ERROR_ACCESS_DENIED;
-    else if (folder.empty()) error = ERROR_ACCESS_DENIED;
-
-    // The old bytes first go to a flushed private copy, which survives a crash part way.
-    std::string copyPath;
-    int copy = -1;
-    for (int attempt = 0; error == ERROR_SUCCESS && attempt < NameAttempts && copy < 0; ++attempt) {
-        copyPath = folder + "/" + NameOf(targetPath).substr(0, MaxTemporaryStem) + "." + RandomSuffix() + ".old";
-        copy = ::open(copyPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (copy < 0 && errno != EEXIST) error = ErrorFromErrno(errno, copyPath);
-    }
-    if (error == ERROR_SUCCESS && copy < 0) error = ERROR_FILE_EXISTS;
-    if (error == ERROR_SUCCESS) {
-        int failed = CopyFully(old, copy);
-        if (failed == 0 && ::fsync(copy) != 0) failed = errno;
-        if (failed != 0) error = ErrorFromErrno(failed, copyPath, IoKind::Write);
-    }
-    if (error == ERROR_SUCCESS && Has(flags, ReplaceFlags::KeepBackup) && NeedsBackup(current)) {
-        KeepBackup(targetPath, copyPath, static_cast<std::uint64_t>(current.st_size), BackupSource::PrivateCopy);
-    }
-
-    bool restored = true;
-    if (error == ERROR_SUCCESS) {
-        if (int failed = Overwrite(descriptor, target, true); failed != 0) {
-            error = ErrorFromErrno(failed, targetPath, IoKind::Write);
-            restored = Overwrite(copy, target, false) == 0;
-        }
-    }
-    if (target >= 0) {
-        const int closeError = StepError(CommitStep::Close, ::close(target) == 0);
-        if (error == ERROR_SUCCESS && closeError != 0) {
-            // What the close reports may have cost the new bytes: the old ones go back.
-            error = ErrorFromErrno(closeError, targetPath, IoKind::Write);
-            int again = ::open(targetPath.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-            restored = again >= 0 && Overwrite(copy, again, false) == 0;
-            if (again >= 0 && ::close(again) != 0) restored = false;
-        }
-    }
-    if (old >= 0) ::close(old);
-    if (copy >= 0) ::close(copy);
-    // Where the old bytes could not be put back, the copy is all that is left of them.
-    if (!copyPath.empty() && copy >= 0 && restored) ::unlink(copyPath.c_str());
-    ::close(descriptor);
-    descriptor = -1;
     return error;
 }
 

@@ -56,7 +56,6 @@ private:
     DWORD OpenBeside(const std::string& folder);
     DWORD OpenStaging();
     DWORD CommitByRename();
-    DWORD CommitInPlace();
     DWORD CloseDescriptor(DWORD error);
 
     Mode mode = Mode::Named;
