@@ -13,7 +13,8 @@ void InstallCloseSignals();
 
 // True once a close signal arrived.
 bool CloseSignalled();
-// Readable once a close signal arrived, so a host can wait for it together with its input.
+// Readable from the first close signal on (it is never drained), so a host can wait for it
+// together with its input.
 int CloseSignalDescriptor();
 // Waits at most timeoutMs for a close signal; true when one has arrived.
 bool WaitForCloseSignal(int timeoutMs);
