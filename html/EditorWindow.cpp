@@ -55,7 +55,8 @@ EditorWindow::~EditorWindow() {
 
 void EditorWindow::OnDestroy() {
     // What cannot be saved where it belongs is kept where it can be found again.
-    if (!AutoSave(nullptr)) KeepRecoveryCopy(textControl, documentPath);
+    if (!AutoSave(nullptr) && !KeepRecoveryCopy(textControl, documentPath))
+        OutputDebugStringW(u"quiltpage: the document could not be saved, nor kept in a recovery file\n");
     editorFont.SaveToSettings();
 }
 
