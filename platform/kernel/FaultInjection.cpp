@@ -23,6 +23,7 @@ struct Faults {
     bool stepArmed = false;
     CommitStep step = CommitStep::Flush;
     DWORD stepError = 0;
+    bool refuseUnnamed = false;
 };
 
 std::mutex faultsLock;
@@ -94,6 +95,12 @@ void FailCommitStep(CommitStep step, DWORD error) {
     faults.stepError = error;
 }
 
+void RefuseUnnamedFiles() {
+    std::lock_guard lock(faultsLock);
+    Arm();
+    faults.refuseUnnamed = true;
+}
+
 void ResetFaultInjection() {
     std::lock_guard lock(faultsLock);
     faults = Faults{};
@@ -144,6 +151,12 @@ DWORD TakeCommitFault() {
     DWORD error = faults.commitError;
     faults.commitError = 0;
     return error;
+}
+
+bool TakeUnnamedFileFault() {
+    if (!Armed()) return false;
+    std::lock_guard lock(faultsLock);
+    return faults.refuseUnnamed;
 }
 
 int TakeCommitStepFault(CommitStep step) {

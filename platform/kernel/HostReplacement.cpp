@@ -68,7 +68,11 @@ DWORD HostReplacement::Open(const std::string& target, ReplaceFlags replaceFlags
 DWORD HostReplacement::OpenBeside(const std::string& folder) {
     if (UnnamedFilesCanBeNamed()) {
         // Mode 0666 lets the umask decide, which is what a new target gets.
-        int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+        int fd = -1;
+        if (TakeUnnamedFileFault())
+            errno = EOPNOTSUPP;
+        else
+            fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
         if (fd >= 0) {
             descriptor = fd;
             mode = Mode::Unnamed;

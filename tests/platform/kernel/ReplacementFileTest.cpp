@@ -466,3 +466,29 @@ TEST_F(ReplacementFileTest, TheFirstReplacementOfAFileKeepsItsOldBytes) {
     EXPECT_EQ(info.st_nlink, 1u) << "a backup is never a second name of the user's file";
     EXPECT_EQ(ReadHostFile(folder.Host("link2.html")), "version 3");
 }
+
+// Where the file system makes no unnamed files, a named temporary beside the target stands in; it
+// goes with the commit, an abandon or a failed commit alike.
+TEST_F(ReplacementFileTest, WithoutUnnamedFilesANamedTemporaryStandsIn) {
+    WriteHostFile(folder.Host("page.html"), "old");
+    for (int outcome = 0; outcome < 3; ++outcome) {
+        SCOPED_TRACE(outcome);
+        device::RefuseUnnamedFiles();
+        HANDLE file = CreateReplacementFileW(folder.Platform("page.html").c_str());
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        EXPECT_TRUE(WriteAll(file, "new " + std::to_string(outcome)));
+        EXPECT_EQ(TemporaryFiles(folder), 1);
+        if (outcome == 0) {
+            EXPECT_TRUE(CommitReplacementFile(file));
+            EXPECT_EQ(ReadHostFile(folder.Host("page.html")), "new 0");
+        } else if (outcome == 1) {
+            AbandonReplacementFile(file);
+        } else {
+            device::FailCommitStep(device::CommitStep::Rename);
+            EXPECT_FALSE(CommitReplacementFile(file));
+            EXPECT_EQ(ReadHostFile(folder.Host("page.html")), "new 0");
+        }
+        device::ResetFaultInjection();
+        EXPECT_EQ(folder.Listing(), "page.html\n");
+    }
+}
