@@ -47,17 +47,18 @@ DWORD HostReplacement::Open(const std::string& target, ReplaceFlags replaceFlags
     std::string resolved;
     if (DWORD error = ResolveLinks(target, resolved); error != ERROR_SUCCESS) return error;
 
-    targetExisted = ::stat(resolved.c_str(), &targetInfo) == 0;
-    if (targetExisted) {
-        if (S_ISDIR(targetInfo.st_mode)) return ERROR_ACCESS_DENIED;
+    struct stat info {};
+    const bool exists = ::stat(resolved.c_str(), &info) == 0;
+    if (exists) {
+        if (S_ISDIR(info.st_mode)) return ERROR_ACCESS_DENIED;
         if (Has(flags, ReplaceFlags::NewOnly)) return ERROR_FILE_EXISTS;
         // Renaming would replace a file the user may not write to; refuse as a plain write would.
         if (::access(resolved.c_str(), W_OK) != 0) return ErrorFromErrno(errno, resolved);
     }
     targetPath = resolved;
-    const bool regular = targetExisted && S_ISREG(targetInfo.st_mode);
+    const bool regular = exists && S_ISREG(info.st_mode);
     // A rename would leave the other names of the file on the old text.
-    if (regular && targetInfo.st_nlink > 1) return OpenStaging();
+    if (regular && info.st_nlink > 1) return OpenStaging();
     DWORD error = OpenBeside(FolderOf(resolved));
     // A folder the user may not write to still holds a file they may: it is written in place.
     if (error == ERROR_ACCESS_DENIED && regular) return OpenStaging();
@@ -180,9 +181,14 @@ DWORD HostReplacement::CommitByRename() {
         int failed = TakeCommitStepFault(CommitStep::Rename);
         if (failed == 0 && Has(flags, ReplaceFlags::NewOnly)) {
             // A file that took the name since the open is never replaced.
-            bool placed = ::renameat2(AT_FDCWD, temporaryPath.c_str(), AT_FDCWD, targetPath.c_str(), RENAME_NOREPLACE) == 0;
-            if (!placed && (errno == EINVAL || errno == ENOSYS)) placed = ::link(temporaryPath.c_str(), targetPath.c_str()) == 0;
-            if (!placed) failed = errno;
+            if (::renameat2(AT_FDCWD, temporaryPath.c_str(), AT_FDCWD, targetPath.c_str(), RENAME_NOREPLACE) == 0) {
+                temporaryPath.clear();
+            } else if (errno != EINVAL && errno != ENOSYS) {
+                failed = errno;
+            } else if (::link(temporaryPath.c_str(), targetPath.c_str()) != 0) {
+                // A file system without that rename: a link fails just the same on a taken name.
+                failed = errno;
+            }
         } else if (failed == 0 && ::rename(temporaryPath.c_str(), targetPath.c_str()) == 0) {
             temporaryPath.clear();
         } else if (failed == 0) {

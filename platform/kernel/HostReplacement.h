@@ -8,8 +8,6 @@
 // old bytes is made first and put back if the writing fails.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <string>
 
 #include "platform/api/types.h"
@@ -61,8 +59,6 @@ private:
     Mode mode = Mode::Named;
     ReplaceFlags flags = ReplaceFlags::None;
     int descriptor = -1;
-    bool targetExisted = false;
-    struct stat targetInfo {};
     std::string targetPath;
     std::string temporaryPath;  // empty while the new file has no name
 };
