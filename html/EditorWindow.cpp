@@ -5,10 +5,10 @@
 
 #include "app/AboutDialog.h"
 #include "core/WideString.h"
+#include "editor/RecoveryFile.h"
 #include "html/FontDialog.h"
 #include "html/LinkDialog.h"
 #include "html/MarkupTable.h"
-#include "editor/RecoveryFile.h"
 #include "html/TableDialog.h"
 #include "res/resource.h"
 
