@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,10 +80,10 @@ std::size_t OpenDescriptors() {
                                                   std::filesystem::directory_iterator()));
 }
 
-// Saves `bytes` over `name`, the commit failing at `step` when one is given; the commit's result.
-bool Save(const TestFolder& folder, const std::string& name, const std::string& bytes,
-          std::optional<device::CommitStep> step = std::nullopt, DWORD flags = 0) {
-    HANDLE file = CreateReplacementFileExW(folder.Platform(name).c_str(), flags);
+// Saves `bytes` over the file, the commit failing at `step` when one is given; the commit's result.
+bool SaveAt(const std::u16string& target, const std::string& bytes, std::optional<device::CommitStep> step = std::nullopt,
+            DWORD flags = 0) {
+    HANDLE file = CreateReplacementFileExW(target.c_str(), flags);
     if (file == INVALID_HANDLE_VALUE) return false;
     if (!WriteAll(file, bytes)) {
         AbandonReplacementFile(file);
@@ -92,6 +93,11 @@ bool Save(const TestFolder& folder, const std::string& name, const std::string& 
     const bool committed = CommitReplacementFile(file) != FALSE;
     device::ResetFaultInjection();
     return committed;
+}
+
+bool Save(const TestFolder& folder, const std::string& name, const std::string& bytes,
+          std::optional<device::CommitStep> step = std::nullopt, DWORD flags = 0) {
+    return SaveAt(folder.Platform(name), bytes, step, flags);
 }
 
 }  // namespace
@@ -491,4 +497,43 @@ TEST_F(ReplacementFileTest, WithoutUnnamedFilesANamedTemporaryStandsIn) {
         device::ResetFaultInjection();
         EXPECT_EQ(folder.Listing(), "page.html\n");
     }
+}
+
+// As a user who is not root (root writes any folder): a writable file in a folder the user cannot
+// write is written in place; without a state folder for the private copy it is refused, untouched.
+// The child process takes that user's identity; its exit code names what went wrong.
+enum LockedFolderBroken { NotWritten = 10, WrongText, ModeChanged, StrangerInFolder, CopyLeft, NotRefused, Touched };
+
+void SaveInLockedFolder(const std::string& folder, const std::string& state, uid_t user) {
+    if (user != ::geteuid() && (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0)) _exit(1);
+    const std::string page = folder + "/locked/page.html";
+    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+    std::u16string target;
+    for (char c : page) target += c == '/' ? u'\\' : static_cast<char16_t>(c);
+    if (!SaveAt(target, "new text")) _exit(NotWritten);
+    if (ReadHostFile(page) != "new text") _exit(WrongText);
+    if (ModeOf(page) != 0644) _exit(ModeChanged);
+    if (std::distance(std::filesystem::directory_iterator(folder + "/locked"), std::filesystem::directory_iterator()) != 1)
+        _exit(StrangerInFolder);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(state))
+        if (!entry.is_directory()) _exit(CopyLeft);
+    // No state folder can be made: nowhere for the old bytes, so no write.
+    ::setenv("XDG_STATE_HOME", (folder + "/locked/state").c_str(), 1);
+    if (SaveAt(target, "lost")) _exit(NotRefused);
+    if (ReadHostFile(page) != "new text") _exit(Touched);
+    _exit(0);
+}
+
+TEST_F(ReplacementFileTest, AFileInAFolderTheUserCannotWriteIsWrittenInPlace) {
+    const uid_t user = kerneltest::RunningAsRoot() ? 54321 : ::geteuid();
+    ASSERT_EQ(::mkdir(folder.Host("locked").c_str(), 0755), 0);
+    WriteHostFile(folder.Host("locked/page.html"), "old text");
+    ::chmod(folder.Host("locked/page.html").c_str(), 0644);
+    ASSERT_EQ(::chown(folder.Path().c_str(), user, user), 0);
+    ASSERT_EQ(::chown(folder.Host("locked").c_str(), user, user), 0);
+    ASSERT_EQ(::chown(folder.Host("locked/page.html").c_str(), user, user), 0);
+    ASSERT_EQ(::chown(state.Path().c_str(), user, user), 0);
+    ASSERT_EQ(::chmod(folder.Host("locked").c_str(), 0555), 0);
+    EXPECT_EXIT(SaveInLockedFolder(folder.Path(), state.Path(), user), testing::ExitedWithCode(0), "");
+    ::chmod(folder.Host("locked").c_str(), 0755);
 }
