@@ -30,7 +30,10 @@ void OnCloseSignal(int number) {
     }
     signalled = 1;
     const int saved = errno;
-    if (wakeWrite >= 0) [[maybe_unused]] auto ignored = ::write(wakeWrite, "!", 1);
+    if (wakeWrite >= 0) {
+        // A full pipe already wakes its reader: nothing to do about a failed write.
+        [[maybe_unused]] const ssize_t written = ::write(wakeWrite, "!", 1);
+    }
     errno = saved;
 }
 
