@@ -31,16 +31,10 @@ std::string RectText(const RECT& rect) {
            std::to_string(rect.bottom);
 }
 
-bool Contains(const RECT& rect, const RECT& inner) {
-    const LONG x = (inner.left + inner.right) / 2;
-    const LONG y = (inner.top + inner.bottom) / 2;
-    return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
-}
-
 // A popup menu draws its items itself; they are listed under it as if they were its children.
-void DumpPopupItems(const RECT& popup, int depth, std::string& out) {
+void DumpPopupItems(HWND popup, int depth, std::string& out) {
     for (const PopupItemInfo& item : OpenPopupItems()) {
-        if (item.separator || !Contains(popup, item.screenRect)) continue;
+        if (item.separator || item.window != popup) continue;
         out.append(static_cast<std::size_t>(depth) * 2, ' ');
         out += "MENUITEM id=" + std::to_string(item.command) + " \"" + EscapeForPrint(item.caption, '"') + "\" " +
                RectText(item.screenRect) + " visible";
@@ -64,7 +58,7 @@ void DumpWindow(HWND window, int depth, std::string& out) {
     out += visible ? " visible" : " hidden";
     if (GetFocus() == window) out += " focus";
     out += '\n';
-    if (ClassNameOf(window) == PopupClassName()) DumpPopupItems(rect, depth + 1, out);
+    if (ClassNameOf(window) == PopupClassName()) DumpPopupItems(window, depth + 1, out);
     // Children in the order they were made (bottom of the z-order first), as a template lists them.
     HWND top = GetWindow(window, GW_CHILD);
     for (HWND child = top ? GetWindow(top, GW_HWNDLAST) : nullptr; child; child = GetWindow(child, GW_HWNDPREV)) {

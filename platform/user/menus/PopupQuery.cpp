@@ -17,6 +17,7 @@ std::vector<PopupItemInfo> OpenPopupItems() {
             PopupItemInfo info;
             info.level = static_cast<int>(l);
             info.position = static_cast<int>(i);
+            info.window = levels[l].window;
             info.caption = item.text;
             info.command = item.IsPopup() ? 0 : item.id;
             RECT r = levels[l].itemRects[i];

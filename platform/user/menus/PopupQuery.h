@@ -11,6 +11,7 @@ namespace device {
 struct PopupItemInfo {
     int level = 0;            // 0 the popup opened first, 1 its open submenu, ...
     int position = 0;         // within its popup
+    HWND window = nullptr;    // the popup window that draws it
     std::u16string caption;   // empty for separators
     UINT command = 0;         // 0 for separators and submenus
     RECT screenRect{};

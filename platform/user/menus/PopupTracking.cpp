@@ -54,6 +54,25 @@ POINT Place(SIZE size, POINT at, UINT flags, const RECT& exclude, int bottomLimi
     return POINT{x, y};
 }
 
+// Beside the parent popup, never over its items: on the right, else on the left. Where neither side
+// has room the parent moves aside on the screen, if both fit side by side at all; only a submenu too
+// wide for that lies over its parent, against the roomier side's edge.
+int SubmenuLeft(HWND parentWindow, int width) {
+    RECT parent{};
+    GetWindowRect(parentWindow, &parent);
+    const int screenWidth = Options().screenWidth;
+    if (parent.right + width <= screenWidth) return parent.right;
+    if (parent.left - width >= 0) return parent.left - width;
+    const bool rightIsRoomier = screenWidth - parent.right >= parent.left;
+    const int parentWidth = parent.right - parent.left;
+    if (parentWidth + width <= screenWidth) {
+        const int moved = rightIsRoomier ? screenWidth - width - parentWidth : width;
+        SetWindowPos(parentWindow, nullptr, moved, parent.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return rightIsRoomier ? moved + parentWidth : 0;
+    }
+    return rightIsRoomier ? std::max(0, screenWidth - width) : 0;
+}
+
 void CloseLevelsFrom(std::size_t first) {
     auto& levels = Tracker().levels;
     while (levels.size() > first) {
@@ -87,16 +106,12 @@ bool OpenSubmenu(Loop& loop, int selectFirst) {
     PopupLevel& parent = Tracker().levels.back();
     MenuItem* item = ItemAt(parent, parent.selected);
     if (!item || !item->IsPopup() || item->IsGrayed()) return false;
-    RECT itemRect = parent.itemRects[parent.selected];
-    POINT topLeft{itemRect.left, itemRect.top};
-    POINT topRight{itemRect.right, itemRect.top};
-    ClientToScreen(parent.window, &topLeft);
-    ClientToScreen(parent.window, &topRight);
     std::vector<RECT> rects;
     const SIZE size = LayOutPopup(item->submenu, rects);
-    // Beside the item, on the left when the right side has no room.
-    POINT at = topRight;
-    if (topRight.x + size.cx > Options().screenWidth) at.x = std::max(0, static_cast<int>(topLeft.x - size.cx));
+    const int left = SubmenuLeft(parent.window, size.cx);
+    POINT itemTop{0, parent.itemRects[parent.selected].top};
+    ClientToScreen(parent.window, &itemTop);
+    const POINT at{left, itemTop.y - (rects.empty() ? 0 : rects.front().top)};
     const int position = parent.selected;
     if (!OpenLevel(loop, item->submenu, at, TPM_LEFTALIGN | TPM_TOPALIGN, RECT{}, position)) return false;
     if (selectFirst >= 0) {

@@ -95,6 +95,27 @@ TEST_F(EditKeyTest, ShiftSelectionKeepsItsAnchor) {
     EXPECT_EQ(Text(), u"Xdef");
 }
 
+TEST_F(EditKeyTest, UpAndDownKeepTheColumnAcrossShorterLinesWithOrWithoutShift) {
+    struct Case {
+        const char* what;
+        std::vector<Chord> keys;
+        DWORD start, end;
+    } cases[] = {
+        {"down twice", {{VK_DOWN}, {VK_DOWN}}, 18, 18},
+        {"shift+down twice", {{VK_DOWN, true}, {VK_DOWN, true}}, 6, 18},
+        {"down, then shift+down", {{VK_DOWN}, {VK_DOWN, true}}, 10, 18},
+        {"shift+down, shift+up", {{VK_DOWN, true}, {VK_DOWN, true}, {VK_UP, true}}, 6, 10},
+        {"a move along the line forgets the column", {{VK_DOWN}, {VK_LEFT}, {VK_DOWN}}, 13, 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetText(u"abcdef\r\nab\r\nabcdef");
+        Select(6, 6);
+        for (const Chord& key : c.keys) Press(key);
+        EXPECT_EQ(Selection(), std::make_pair(c.start, c.end));
+    }
+}
+
 TEST_F(EditKeyTest, ClipboardKeys) {
     SetText(u"copy me");
     Select(0, 4);
