@@ -11,13 +11,6 @@
 
 namespace {
 
-constexpr UINT LoadFailedString = IDS_LOAD_FAILED;
-constexpr UINT SaveFailedString = IDS_SAVE_FAILED;
-constexpr UINT OpenFilterString = IDS_OPEN_FILTER;
-constexpr UINT DefaultExtensionString = IDS_DEFAULT_EXTENSION;
-constexpr UINT SaveTitleString = IDS_SAVE_AS_TITLE;
-constexpr UINT OpenTitleString = IDS_OPEN_TITLE;
-constexpr UINT SaveAsFilterString = IDS_SAVE_FILTER;
 constexpr int MessageSize = 256;
 constexpr LPCWSTR DefaultName = u"Default";
 // "\" + "Default" + up to ten digits + ".html" + terminator.
@@ -36,7 +29,7 @@ bool EditorWindow::AutoSave(HWND owner, SaveWhen when) {
     if (when == SaveWhen::Changed && !textControl.IsModified()) return true;
     if (WriteDocument()) return true;
     WideString message;
-    message.LoadFromResource(instance, SaveFailedString, MessageSize);
+    message.LoadFromResource(instance, IDS_SAVE_FAILED, MessageSize);
     MessageBoxW(owner, message.Buffer() ? message.Buffer() : u"", GetTitle(), MB_OK | MB_ICONSTOP);
     return false;
 }
@@ -59,8 +52,8 @@ bool EditorWindow::WriteDocument() {
 
 void EditorWindow::NewDocument() {
     FileChooser chooser;
-    chooser.LoadFilter(instance, OpenFilterString, DefaultExtensionString);
-    chooser.LoadTitle(instance, SaveTitleString);
+    chooser.LoadFilter(instance, IDS_OPEN_FILTER, IDS_DEFAULT_EXTENSION);
+    chooser.LoadTitle(instance, IDS_SAVE_AS_TITLE);
     if (!chooser.RunSave(window)) return;
     CopyPath(documentPath, chooser.File());
     documentNamed = true;
@@ -69,8 +62,8 @@ void EditorWindow::NewDocument() {
 
 void EditorWindow::OpenDocument() {
     FileChooser chooser;
-    chooser.LoadFilter(instance, OpenFilterString, DefaultExtensionString);
-    chooser.LoadTitle(instance, OpenTitleString);
+    chooser.LoadFilter(instance, IDS_OPEN_FILTER, IDS_DEFAULT_EXTENSION);
+    chooser.LoadTitle(instance, IDS_OPEN_TITLE);
     if (!chooser.RunOpen(window)) return;
     WCHAR previousPath[MAX_PATH];
     CopyPath(previousPath, documentPath);
@@ -79,7 +72,7 @@ void EditorWindow::OpenDocument() {
     documentNamed = true;
     textControl.SetRedraw(false);
     const LoadOutcome outcome = LoadTextFileWithOutcome(textControl, chooser.File());
-    if (outcome != LoadOutcome::Loaded) ShowErrorBox(window, LoadFailedString);
+    if (outcome != LoadOutcome::Loaded) ShowErrorBox(window, IDS_LOAD_FAILED);
     // The chosen file must never be overwritten by what the control holds now: the previous
     // document goes back to its own path, a partial read gets a fresh default name. An empty file
     // has nothing to lose, so what is typed into it goes to it.
@@ -97,15 +90,15 @@ void EditorWindow::OpenDocument() {
 
 void EditorWindow::SaveDocumentAs() {
     FileChooser chooser;
-    chooser.LoadFilter(instance, SaveAsFilterString, DefaultExtensionString);
-    chooser.LoadTitle(instance, SaveTitleString);
+    chooser.LoadFilter(instance, IDS_SAVE_FILTER, IDS_DEFAULT_EXTENSION);
+    chooser.LoadTitle(instance, IDS_SAVE_AS_TITLE);
     if (!chooser.RunSave(window)) return;
     CopyPath(documentPath, chooser.File());
     documentNamed = true;
     if (SaveTextFile(textControl, chooser.File(), REPLACEMENT_KEEP_BACKUP))
         textControl.SetModified(false);
     else
-        ShowErrorBox(window, SaveFailedString);
+        ShowErrorBox(window, IDS_SAVE_FAILED);
 }
 
 void EditorWindow::PreviewDocument(HWND owner) {

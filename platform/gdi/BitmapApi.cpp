@@ -13,7 +13,7 @@
 #include "platform/gdi/Raster.h"
 #include "platform/gdi/StockIcons.h"
 #include "platform/kernel/DeviceOptions.h"
-#include "platform/kernel/ResourceFormat.h"
+#include "platform/kernel/resources/ResourceFormat.h"
 
 using namespace device;
 

@@ -9,7 +9,7 @@
 #include <map>
 #include <tuple>
 
-#include "platform/gdi/TextUnits.h"
+#include "platform/kernel/codepages/Utf8Codec.h"
 
 namespace device {
 namespace {
@@ -62,7 +62,9 @@ std::string GenericFamily(const LOGFONTW& record) {
 std::string RequestedFamily(const LOGFONTW& record) {
     std::size_t length = 0;
     while (length < LF_FACESIZE && record.lfFaceName[length]) ++length;
-    if (length) return Utf8FromUtf16(record.lfFaceName, length);
+    // A name that cannot be spelt in UTF-8 (a lone surrogate) names no face: the generic family serves.
+    std::string name;
+    if (length && EncodeUtf8(std::u16string_view(record.lfFaceName, length), name)) return name;
     return GenericFamily(record);
 }
 

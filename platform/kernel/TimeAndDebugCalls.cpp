@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/api/kernel.h"
-#include "platform/kernel/HostIo.h"
+#include "platform/kernel/files/HostIo.h"
 
 void GetLocalTime(SYSTEMTIME* time) {
     if (!time) return;

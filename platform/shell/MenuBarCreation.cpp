@@ -6,7 +6,7 @@
 #include "platform/api/resources.h"
 #include "platform/api/user.h"
 #include "platform/kernel/DeviceOptions.h"
-#include "platform/kernel/ResourceFormat.h"
+#include "platform/kernel/resources/ResourceFormat.h"
 #include "platform/shell/MenuBar.h"
 #include "platform/shell/ShellMetrics.h"
 

@@ -5,8 +5,8 @@
 
 #include "platform/api/kernel.h"
 #include "platform/api/shell.h"
-#include "platform/kernel/HostPaths.h"
-#include "platform/kernel/StateFolder.h"
+#include "platform/kernel/files/HostPaths.h"
+#include "platform/kernel/files/StateFolder.h"
 #include "platform/shell/DocumentsFolder.h"
 
 namespace {

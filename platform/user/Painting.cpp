@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "platform/api/gdi.h"
+#include "platform/api/kernel.h"
 #include "platform/gdi/ScreenDC.h"
 #include "platform/kernel/DeviceOptions.h"
-#include "platform/user/LastError.h"
 
 namespace device {
 
@@ -215,7 +215,7 @@ BOOL GetUpdateRect(HWND window, RECT* rect, BOOL erase) {
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
     Window* w = FindWindowRecord(window);
     if (!w || paint == nullptr) {
-        device::SetDeviceLastError(w ? device::ErrorInvalidParameter : ERROR_INVALID_WINDOW_HANDLE);
+        SetLastError(w ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
     std::memset(paint, 0, sizeof *paint);

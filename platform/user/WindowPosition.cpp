@@ -1,9 +1,9 @@
 // Position, size, stacking, visibility and enabled state of windows.
 #include <algorithm>
 
+#include "platform/api/kernel.h"
 #include "platform/kernel/DeviceOptions.h"
 #include "platform/user/Activation.h"
-#include "platform/user/LastError.h"
 #include "platform/user/Painting.h"
 #include "platform/user/Window.h"
 

@@ -10,7 +10,8 @@
 #include "platform/api/messages.h"
 #include "platform/api/resources.h"
 #include "platform/host/Version.h"
-#include "platform/host/common/CloseSignals.h"
+#include "platform/host/entry/CloseSignals.h"
+#include "platform/host/entry/ClosingHost.h"
 #include "platform/host/entry/DeviceArguments.h"
 #include "platform/host/headless/HeadlessHost.h"
 #include "platform/host/script/ScriptRunner.h"
@@ -80,14 +81,14 @@ int DeviceMain(int argc, char** argv, ProgramEntry entry, const ResourceModuleDa
         };
     }
     if (Options().headless) {
-        SetCurrentHost(std::make_unique<HeadlessHost>(std::move(input)));
+        SetCurrentHost(std::make_unique<ClosingHost>(std::make_unique<HeadlessHost>(std::move(input))));
     } else {
         std::unique_ptr<Host> window = CreateSdlHost(Options().zoom, std::move(input), error);
         if (!window) {
             std::cerr << "quiltpage: " << error << std::endl;
             return ExitNoDisplay;
         }
-        SetCurrentHost(std::move(window));
+        SetCurrentHost(std::make_unique<ClosingHost>(std::move(window)));
     }
 
     RegisterSystemClasses();

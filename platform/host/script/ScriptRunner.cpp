@@ -4,9 +4,7 @@
 #include <thread>
 
 #include "platform/api/user.h"
-#include "platform/gdi/Framebuffer.h"
-#include "platform/gdi/Png.h"
-#include "platform/host/common/CloseSignals.h"
+#include "platform/host/Inspection.h"
 #include "platform/host/script/ScriptQueries.h"
 
 namespace device {
@@ -39,8 +37,7 @@ bool ScriptRunner::Sleeping(int timeoutMs) {
     }
     auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(*wakeAt - now);
     if (timeoutMs >= 0) wait = std::min(wait, std::chrono::milliseconds(timeoutMs));
-    // A close signal cuts the sleep short, so the program closes at once.
-    if (WaitForCloseSignal(static_cast<int>(wait.count()))) return true;
+    std::this_thread::sleep_for(wait);
     if (std::chrono::steady_clock::now() >= *wakeAt) wakeAt.reset();
     return true;  // back to the device, so that what is due meanwhile gets processed
 }
@@ -64,7 +61,7 @@ void ScriptRunner::Start(const ScriptCommand& command) {
         case ScriptCommandKind::Dump: out << DumpWindows() << std::flush; break;
         case ScriptCommandKind::Screenshot: {
             std::string error;
-            if (!WritePng(Screen(), command.path, error)) Fail("screenshot: " + error);
+            if (!WriteScreenshot(command.path, error)) Fail("screenshot: " + error);
             return;
         }
         default:

@@ -7,10 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/host/common/CloseSignals.h"
 #include "platform/host/sdl/SdlKeys.h"
 #include "platform/kernel/DeviceOptions.h"
-#include "platform/kernel/Utf8Codec.h"
+#include "platform/kernel/codepages/Utf8Codec.h"
 
 namespace device {
 
@@ -18,7 +17,6 @@ namespace {
 
 constexpr int WheelStep = 120;
 constexpr int ScriptSlice = 20;  // ms
-constexpr int SignalSlice = 100;  // ms
 // Room left for the desktop's panels and the window frame when choosing the zoom.
 constexpr double UsableShare = 0.9;
 
@@ -62,30 +60,17 @@ public:
     void WaitForEvents(int timeoutMs, std::vector<RawEvent>& events) override {
         SDL_Event event;
         while (SDL_PollEvent(&event)) Translate(event, events);
-        // Once a signal asked the program to close, the window's input and the script stop.
-        if (AddCloseRequests(events)) {
-            if (events.empty()) PauseWhileClosing(timeoutMs);
-            return;
-        }
         if (!events.empty()) return;
         if (script) {
             // A sleeping script comes back often enough for the window to stay responsive.
             script(timeoutMs < 0 ? ScriptSlice : std::min(timeoutMs, ScriptSlice), events);
             return;
         }
-        // SDL's wait cannot see the close signal's descriptor: it waits in slices and looks between them.
-        for (int waited = 0; !CloseSignalled();) {
-            const int slice = timeoutMs < 0 ? SignalSlice : std::min(SignalSlice, timeoutMs - waited);
-            if (SDL_WaitEventTimeout(&event, slice)) {
-                Translate(event, events);
-                while (SDL_PollEvent(&event)) Translate(event, events);
-                return;
-            }
-            waited += slice;
-            if (timeoutMs >= 0 && waited >= timeoutMs) return;
+        if (SDL_WaitEventTimeout(&event, timeoutMs < 0 ? -1 : timeoutMs)) {
+            Translate(event, events);
+            while (SDL_PollEvent(&event)) Translate(event, events);
         }
     }
-
 
     void Present(const Framebuffer& screen) override {
         if (screen.width <= 0 || screen.height <= 0) return;

@@ -135,10 +135,10 @@ void OnEditChar(EditState& state, char16_t ch, Modifiers modifiers) {
     if (IsReadOnly(state)) return;
     const char16_t* units = &ch;
     std::size_t count = 1;
-    static constexpr char16_t kLineBreak[] = u"\r\n";
+    static constexpr char16_t LineBreak[] = u"\r\n";
     if (ch == u'\r' || ch == u'\n') {
         if (!IsMultiLine(state)) return;
-        units = kLineBreak;
+        units = LineBreak;
         count = 2;
     } else if (ch == u'\t') {
         if (!IsMultiLine(state)) return;

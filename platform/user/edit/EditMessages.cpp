@@ -158,7 +158,7 @@ LRESULT OnSetRedraw(EditState& state, WPARAM wParam) {
 
 LRESULT OnLimitText(EditState& state, WPARAM wParam) {
     const auto limit = static_cast<std::size_t>(static_cast<std::uint32_t>(wParam));
-    state.limit = limit == 0 ? TextModel::kMaxLength : std::min(limit, TextModel::kMaxLength);
+    state.limit = limit == 0 ? TextModel::MaxLength : std::min(limit, TextModel::MaxLength);
     return 0;
 }
 

@@ -1,6 +1,7 @@
-#include "platform/user/menus/PopupQuery.h"
+#include <string>
 
 #include "platform/api/user.h"
+#include "platform/host/Inspection.h"
 #include "platform/user/menus/MenuTable.h"
 #include "platform/user/menus/PopupState.h"
 
@@ -40,6 +41,12 @@ const PopupItemInfo* FindPopupItem(const std::vector<PopupItemInfo>& items, cons
         if (!it->separator && it->caption == caption) return &*it;
     }
     return nullptr;
+}
+
+bool IsPopupMenuWindow(HWND window) {
+    WCHAR name[256] = {};
+    const int length = GetClassNameW(window, name, 256);
+    return length > 0 && std::u16string(name, static_cast<std::size_t>(length)) == PopupClassName();
 }
 
 }  // namespace device

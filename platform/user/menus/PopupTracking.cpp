@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/kernel/DeviceOptions.h"
+#include "platform/user/ModalLoop.h"
 #include "platform/user/Window.h"
 #include "platform/user/menus/MenuTable.h"
 #include "platform/user/menus/PopupState.h"
@@ -260,31 +261,24 @@ TrackResult TrackMenu(const TrackRequest& request) {
         Tracker().active = false;
         return loop.result;
     }
-    while (!loop.done) {
-        if (request.owner && !IsWindow(request.owner)) {
-            Finish(loop, TrackEnd::Cancelled);
-            break;
-        }
-        MSG msg{};
-        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-        if (got <= 0) {
-            // The outer loop must still see the quit message.
-            if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));
-            Finish(loop, TrackEnd::Cancelled);
-            break;
-        }
+    const auto ended = [&loop, owner = request.owner] {
+        if (!loop.done && owner && !IsWindow(owner)) Finish(loop, TrackEnd::Cancelled);
+        return loop.done;
+    };
+    // Keys and the stylus drive the menu itself; everything else reaches its windows as usual.
+    const auto intercept = [&loop](MSG& msg) {
         if (IsKeyMessage(msg.message)) {
             if (msg.message == WM_KEYDOWN) OnKey(loop, msg.wParam);
-            continue;
+            return true;
         }
         if (IsStylusMessage(msg.message)) {
-            POINT screen{static_cast<SHORT>(LOWORD(msg.lParam)), static_cast<SHORT>(HIWORD(msg.lParam))};
+            POINT screen{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
             if (ClientToScreen(msg.hwnd, &screen)) OnStylus(loop, msg.message == WM_LBUTTONDBLCLK ? WM_LBUTTONDOWN : msg.message, screen);
-            continue;
+            return true;
         }
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
+        return false;
+    };
+    if (RunModalLoop(ended, intercept) != ModalEnd::Ended) Finish(loop, TrackEnd::Cancelled);
     CloseLevelsFrom(0);
     Tracker().active = false;
     return loop.result;

@@ -8,7 +8,7 @@
 
 #include "GdiTestSupport.h"
 #include "platform/gdi/DialogUnits.h"
-#include "platform/gdi/TextUnits.h"
+#include "platform/kernel/codepages/Utf8Codec.h"
 
 using namespace gditest;
 
@@ -24,7 +24,7 @@ std::u16string FontConfigFamily(const char* name) {
     if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
         FcChar8* value = nullptr;
         if (FcPatternGetString(match, FC_FAMILY, 0, &value) == FcResultMatch)
-            family = device::Utf16FromUtf8(reinterpret_cast<const char*>(value));
+            family = device::DecodeUtf8(reinterpret_cast<const char*>(value));
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pattern);
@@ -324,7 +324,9 @@ Drawn DrawIn(const LOGFONTW& record, const std::u16string& text) {
 // Faces with no bold style of their own, for which fontconfig's answer is to embolden.
 TEST_F(FontTest, BoldIsDrawnBolderOnAFaceWithoutABoldStyle) {
     for (const char16_t* face : {u"WenQuanYi Micro Hei", u"Symbola"}) {
-        SCOPED_TRACE(device::Utf8FromUtf16(face, std::char_traits<char16_t>::length(face)));
+        std::string name;
+        device::EncodeUtf8(face, name);
+        SCOPED_TRACE(name);
         ASSERT_EQ(FaceOf(Record(-16, 0, face)), face) << "make deps installs it";
         const Drawn regular = DrawIn(Record(-16, 0, face), u"Hamburg");
         const Drawn bold = DrawIn(Record(-16, 0, face, FW_BOLD), u"Hamburg");

@@ -6,7 +6,7 @@
 
 #include <csignal>
 
-#include "platform/host/common/CloseSignals.h"
+#include "platform/host/entry/CloseSignals.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "platform/shell/InputPanel.h"
 #include "platform/shell/MenuBar.h"
 #include "platform/shell/MenuBarQuery.h"
-#include "platform/user/menus/PopupQuery.h"
+#include "platform/host/Inspection.h"
 #include "res/resource.h"
 
 namespace {

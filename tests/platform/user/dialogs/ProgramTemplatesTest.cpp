@@ -1,9 +1,15 @@
 // The program's own dialog templates, as the resource compiler wrote them, become dialogs.
 #include "platform/api/comctl.h"
-#include "platform/gdi/TextUnits.h"
+#include "platform/kernel/codepages/Utf8Codec.h"
 #include "tests/platform/user/dialogs/DialogTestSupport.h"
 
 namespace {
+
+std::string Utf8(std::u16string_view text) {
+    std::string out;
+    device::EncodeUtf8(text, out);
+    return out;
+}
 
 using test::TextOf;
 
@@ -121,9 +127,9 @@ TEST_F(ProgramTemplatesTest, EveryLabelOfEveryDialogFitsItsBoxAtBothDensities) {
                 SelectObject(dc, old);
                 ReleaseDC(c, dc);
                 EXPECT_LE(needed.right, box.right) << "dialog " << id << " at " << 96 * scale << " dpi: "
-                                                   << device::Utf8FromUtf16(text.data(), text.size());
+                                                   << Utf8(text);
                 EXPECT_LE(needed.bottom, box.bottom) << "dialog " << id << " at " << 96 * scale << " dpi: "
-                                                     << device::Utf8FromUtf16(text.data(), text.size());
+                                                     << Utf8(text);
             }
             DestroyWindow(dialog);
         }

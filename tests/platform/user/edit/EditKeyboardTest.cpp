@@ -16,7 +16,7 @@ struct KeyCase {
     DWORD wantStart, wantEnd;
 };
 
-const KeyCase kKeyCases[] = {
+const KeyCase KeyCases[] = {
     {"type at caret", u"ac", 1, 1, {'B', false, false, u'b'}, u"abc", 2, 2},
     {"type over selection", u"abcd", 1, 3, {'X', false, false, u'x'}, u"axd", 2, 2},
     {"enter breaks the line", u"ab", 1, 1, {VK_RETURN}, u"a\r\nb", 3, 3},
@@ -58,7 +58,7 @@ const KeyCase kKeyCases[] = {
 };
 
 TEST_F(EditKeyTest, KeysEditAndMove) {
-    for (const auto& c : kKeyCases) {
+    for (const auto& c : KeyCases) {
         SCOPED_TRACE(c.what);
         SetText(c.text);
         Select(c.anchor, c.caret);

@@ -4,7 +4,7 @@
 
 #include "MenuTestSupport.h"
 #include "platform/user/menus/MenuTable.h"
-#include "platform/user/menus/PopupQuery.h"
+#include "platform/host/Inspection.h"
 #include "platform/user/menus/PopupTracking.h"
 
 namespace {

@@ -1,0 +1,27 @@
+// Stands in front of the host that shows the device and serves the close signals (CloseSignals.h):
+// once one arrived, the waits bring close requests instead of input; until then each wait is kept
+// short, since neither SDL's wait nor a script's sleep would notice the signal.
+#pragma once
+
+#include <memory>
+
+#include "platform/host/Host.h"
+
+namespace device {
+
+class ClosingHost : public Host {
+public:
+    explicit ClosingHost(std::unique_ptr<Host> shown) : shown(std::move(shown)) {}
+
+    void WaitForEvents(int timeoutMs, std::vector<RawEvent>& events) override;
+    void Present(const Framebuffer& screen) override { shown->Present(screen); }
+    std::u16string ClipboardText() override { return shown->ClipboardText(); }
+    void SetClipboardText(const std::u16string& text) override { shown->SetClipboardText(text); }
+    void Raise() override { shown->Raise(); }
+    bool IsHeadless() const override { return shown->IsHeadless(); }
+
+private:
+    std::unique_ptr<Host> shown;
+};
+
+}  // namespace device
