@@ -1,6 +1,6 @@
 // Stands in front of the host that shows the device and serves the close signals (CloseSignals.h):
-// once one arrived, the waits bring close requests instead of input; until then each wait is kept
-// short, since neither SDL's wait nor a script's sleep would notice the signal.
+// the signals' descriptor is one more that the waits wake for, and once a signal arrived the waits
+// bring close requests instead of input.
 #pragma once
 
 #include <memory>
@@ -13,7 +13,8 @@ class ClosingHost : public Host {
 public:
     explicit ClosingHost(std::unique_ptr<Host> shown) : shown(std::move(shown)) {}
 
-    void WaitForEvents(int timeoutMs, std::vector<RawEvent>& events) override;
+    void WaitForEvents(const WaitRequest& request, std::vector<RawEvent>& events) override;
+    std::uint64_t NowMs() const override { return shown->NowMs(); }
     void Present(const Framebuffer& screen) override { shown->Present(screen); }
     std::u16string ClipboardText() override { return shown->ClipboardText(); }
     void SetClipboardText(const std::u16string& text) override { shown->SetClipboardText(text); }
