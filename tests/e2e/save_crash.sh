@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # kill -9 at moments spread over the save of a large file: the file always holds the old or the new
-# bytes, and no other file is left in its folder.
+# bytes. Nothing else is left in its folder, but for the one moment between the new file getting its
+# name and its rename over the target: that name holds the whole new text and goes with the next save.
 source "$(dirname "$0")/lib/common.bash"
 DOCS="$XDG_DOCUMENTS_DIR"
 mkdir -p "$DOCS"
@@ -25,7 +26,7 @@ took=$(( $(now_ms) - began + 10 ))
 kill -9 "$RUN_PID"; finish_script
 cmp -s "$DOCS/big.html" "$E2E_HOME/new.html" || fail "the measuring save did not write the new text"
 
-old=0; new=0
+old=0; new=0; named=0
 for i in $(seq 0 11); do
     cp "$E2E_HOME/old.html" "$DOCS/big.html"
     start_script < <(script)
@@ -36,6 +37,14 @@ for i in $(seq 0 11); do
     if cmp -s "$DOCS/big.html" "$E2E_HOME/old.html"; then old=$((old + 1))
     elif cmp -s "$DOCS/big.html" "$E2E_HOME/new.html"; then new=$((new + 1))
     else fail "kill -9 after $i/9 of a save left $(stat -c %s "$DOCS/big.html") bytes, neither old nor new"; fi
-    expect_eq "$(ls -A "$DOCS")" "big.html" "files left after kill -9 at $i/9 of a save"
+    for left in $(ls -A "$DOCS"); do
+        [ "$left" = big.html ] && continue
+        [[ "$left" =~ ^\.big\.html\.[0-9]+\.[a-z0-9]{8}\.tmp$ ]] && cmp -s "$DOCS/$left" "$E2E_HOME/new.html" ||
+            fail "kill -9 at $i/9 of a save left $left"
+        named=$((named + 1))
+    done
 done
-echo "save crash: ok (a save takes about $took ms; old text kept $old times, new text $new times)"
+# The next save clears what a killed one left.
+run_script < <(script | sed '/^sleep/d')
+expect_eq "$(ls -A "$DOCS")" "big.html" "files left after the sweep and one more save"
+echo "save crash: ok (a save takes about $took ms; old text kept $old times, new text $new times, a new file's name left $named times)"

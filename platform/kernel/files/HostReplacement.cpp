@@ -67,6 +67,7 @@ DWORD HostReplacement::Open(const std::string& target, ReplaceFlags replaceFlags
 }
 
 DWORD HostReplacement::OpenBeside(const std::string& folder) {
+    RemoveTemporariesOfEndedProcesses(folder, targetPath);
     if (UnnamedFilesCanBeNamed()) {
         // Mode 0666 lets the umask decide, which is what a new target gets.
         int fd = -1;

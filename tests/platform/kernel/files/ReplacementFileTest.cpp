@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <grp.h>
+#include <sys/wait.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -536,4 +537,24 @@ TEST_F(ReplacementFileTest, AFileInAFolderTheUserCannotWriteIsWrittenInPlace) {
     ASSERT_EQ(::chmod(folder.Host("locked").c_str(), 0555), 0);
     EXPECT_EXIT(SaveInLockedFolder(folder.Path(), state.Path(), user), testing::ExitedWithCode(0), "");
     ::chmod(folder.Host("locked").c_str(), 0755);
+}
+
+// A process killed between naming its new file and the rename leaves that name behind; the next
+// save of the target removes it, and only it: not a running process's, not another target's.
+TEST_F(ReplacementFileTest, ASaveRemovesTheTemporariesOfEndedProcesses) {
+    const pid_t child = ::fork();
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);  // an ended process's id
+    const std::string ended = ".page.html." + std::to_string(child) + ".abcdefgh.tmp";
+    const std::string running = ".page.html." + std::to_string(::getppid()) + ".abcdefgh.tmp";
+    const std::string otherTarget = ".other.html." + std::to_string(child) + ".abcdefgh.tmp";
+    const std::string notOurs = ".page.html.notes.tmp";
+    for (const std::string& name : {ended, running, otherTarget, notOurs}) WriteHostFile(folder.Host(name), "left");
+    WriteHostFile(folder.Host("page.html"), "old");
+    EXPECT_TRUE(Save(folder, "page.html", "new"));
+    std::set<std::string> expected{running, otherTarget, notOurs, "page.html"};
+    std::string listing;
+    for (const std::string& name : expected) listing += name + "\n";
+    EXPECT_EQ(folder.Listing(), listing);
 }
