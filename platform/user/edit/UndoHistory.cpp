@@ -140,9 +140,12 @@ bool UndoHistory::RecordPieces(const Piece* pieces, std::size_t count) {
 
     // From here on within reserved capacity: nothing allocates.
     if (dropsRedo) {
+        if (saved > done) savedValid = false;
         steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(done), steps.end());
         continuable = false;
     }
+    // Growing the step that ends at the saved point moves the text past it for good.
+    if (joins && saved == done) savedValid = false;
     Step& target = joins ? steps.back() : step;
     if (extension == Extension::Append) {
         target.actions.back().text.append(pieces[0].text, pieces[0].length);
@@ -172,9 +175,18 @@ void UndoHistory::Clear() {
     groupHasStep = false;
     continuable = false;
     sealed = true;
+    savedValid = false;
 }
 
 void UndoHistory::Seal() { sealed = true; }
+
+void UndoHistory::MarkSaved() {
+    saved = done;
+    savedValid = true;
+    sealed = true;
+    continuable = false;
+    groupHasStep = false;
+}
 
 const UndoHistory::Actions* UndoHistory::TakeUndo() {
     if (!CanUndo()) return nullptr;
