@@ -31,7 +31,10 @@ std::string TemporaryName(const std::string& folder, const std::string& target) 
 }
 
 void RemoveTemporariesOfEndedProcesses(const std::string& folder, const std::string& target) {
-    const std::string prefix = "." + NameOf(target).substr(0, MaxTemporaryStem) + ".";
+    // Built up in place: GCC 12 at -O3 takes the chain of + on temporaries for an overlapping copy.
+    std::string prefix = ".";
+    prefix += NameOf(target).substr(0, MaxTemporaryStem);
+    prefix += '.';
     const std::string suffix = ".tmp";
     DIR* listing = ::opendir(folder.c_str());
     if (!listing) return;
