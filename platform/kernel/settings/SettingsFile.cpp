@@ -7,6 +7,7 @@
 #include "platform/api/kernel.h"
 #include "platform/kernel/codepages/Utf8Codec.h"
 #include "platform/kernel/WideStrings.h"
+#include "platform/kernel/settings/SettingsLineScan.h"
 
 namespace device {
 
@@ -194,6 +195,9 @@ class LineWalker {
 public:
     LineWalker(std::string_view text, std::size_t from, std::size_t to) : text(text.substr(0, to)), position(from) {}
 
+    std::size_t Position() const { return position; }
+    void Seek(std::size_t to) { position = to; }
+
     bool Next() {
         if (position >= text.size()) return false;
         start = position;
@@ -248,6 +252,12 @@ void DecodePath(std::string_view bytes, std::u16string& path) {
         }
     }
     path.assign(bytes.begin(), bytes.end());
+}
+
+// Paths mostly differ at their end, and many have the same length: the last unit is tried first.
+bool SamePath(std::u16string_view a, std::u16string_view b) {
+    return a.size() == b.size() && (a.empty() || FoldForIndex(a.back()) == FoldForIndex(b.back())) &&
+           SameFoldedName(a, b);
 }
 
 }  // namespace
@@ -412,6 +422,16 @@ std::u16string_view SettingsDocument::KeyPath(std::size_t key) const {
     return PathOf(keys[key].record).substr(0, keys[key].length);
 }
 
+std::size_t SettingsDocument::AppendAsciiRecord(std::string_view path) {
+    Record added;
+    added.pathStart = static_cast<std::uint32_t>(paths.size());
+    added.pathLength = static_cast<std::uint32_t>(path.size());
+    paths.append(path.begin(), path.end());
+    records.push_back(added);
+    sections.emplace_back();
+    return records.size() - 1;
+}
+
 std::size_t SettingsDocument::AppendRecord(std::u16string_view path, std::uint32_t hash) const {
     Record added;
     added.pathStart = static_cast<std::uint32_t>(paths.size());
@@ -474,7 +494,9 @@ void SettingsDocument::EnsureIndexed() const {
         return std::u16string_view(paths).substr(kept[k].pathStart, kept[k].pathLength);
     };
     for (std::size_t i = 0; i < records.size(); ++i) {
-        const Record& record = records[i];
+        Record& record = records[i];
+        // Hashed only now: lookups before the index compare paths, and most files never get this far.
+        record.hash = FoldedNameHash(PathOf(i));
         const std::size_t at = byPath.Insert(PathOf(i), record.hash, kept.size(), keptPath);
         if (at == kept.size()) {
             kept.push_back(record);
@@ -510,9 +532,8 @@ bool SettingsDocument::Searching() const {
 
 std::optional<std::size_t> SettingsDocument::FindRecord(std::u16string_view path) const {
     if (Searching()) {
-        const std::uint32_t hash = FoldedNameHash(path);
         for (std::size_t i = 0; i < records.size(); ++i) {
-            if (records[i].hash == hash && SameFoldedName(PathOf(i), path)) return i;
+            if (SamePath(PathOf(i), path)) return i;
         }
         return std::nullopt;
     }
@@ -536,7 +557,7 @@ SettingsSection SettingsDocument::Decode(std::size_t record) const {
     std::vector<std::size_t> parts{record};
     if (!indexed) {
         for (std::size_t i = record + 1; i < records.size(); ++i) {
-            if (records[i].hash == records[record].hash && SameFoldedName(PathOf(i), PathOf(record))) parts.push_back(i);
+            if (SamePath(PathOf(i), PathOf(record))) parts.push_back(i);
         }
     }
     std::size_t count = 0;
@@ -598,7 +619,7 @@ bool SettingsDocument::KeyExists(std::u16string_view path) const {
 
 // Reads the text into a document: every line is checked now, sections and values are only located.
 struct SettingsParser {
-    static SettingsParseResult Parse(std::string bytes) {
+    static SettingsParseResult Parse(std::string bytes, bool quick) {
         SettingsParseResult result;
         if (bytes.size() >= UINT32_MAX) return Failed(result, 1);
         SettingsDocument& document = result.document;
@@ -617,7 +638,38 @@ struct SettingsParser {
         bool headerSeen = false;
         SettingsValue scratch;
         std::u16string path;
-        while (walker.Next()) {
+        const auto openBody = [&](std::size_t recordAt) {
+            SettingsDocument::Record& record = document.records[recordAt];
+            body = static_cast<std::uint32_t>(document.bodies.size());
+            const auto first = static_cast<std::uint32_t>(document.valueLines.size());
+            document.bodies.push_back({first, first, SettingsDocument::None});
+            if (record.lastBody != SettingsDocument::None) document.bodies[record.lastBody].next = body;
+            if (record.firstBody == SettingsDocument::None) record.firstBody = body;
+            record.lastBody = body;
+        };
+        const auto addValue = [&](std::size_t start, std::size_t end, std::uint32_t hash) {
+            document.valueLines.push_back(
+                {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end - start), hash});
+            document.bodies[body].endValue = static_cast<std::uint32_t>(document.valueLines.size());
+        };
+        while (true) {
+            // Most lines are told by the quick scan; the rest, and the file's first line, by the parser.
+            if (quick && headerSeen && walker.Position() < text.size()) {
+                const std::size_t start = walker.Position();
+                const SettingsLineScan scan = ScanSettingsLine(text, start);
+                if (scan.kind != SettingsLineScan::Unsure && (scan.kind != SettingsLineScan::Value || body != SettingsDocument::None)) {
+                    lineNumber += scan.lines;
+                    walker.Seek(scan.end + 1);
+                    if (scan.kind == SettingsLineScan::Header) {
+                        const std::size_t recordAt = document.AppendAsciiRecord(scan.path);
+                        openBody(recordAt);
+                    } else if (scan.kind == SettingsLineScan::Value) {
+                        addValue(start, scan.end, scan.nameHash);
+                    }
+                    continue;
+                }
+            }
+            if (!walker.Next()) break;
             const int firstLine = lineNumber + 1;
             lineNumber += walker.lines;
             const std::string_view line = walker.line;
@@ -631,20 +683,11 @@ struct SettingsParser {
                 if (line.back() != ']' || line.size() < 3) return Failed(result, firstLine);
                 DecodePath(line.substr(1, line.size() - 2), path);
                 if (!HasKnownRoot(path)) return Failed(result, firstLine);
-                SettingsDocument::Record& record = document.records[document.AppendRecord(path, FoldedNameHash(path))];
-                body = static_cast<std::uint32_t>(document.bodies.size());
-                const auto first = static_cast<std::uint32_t>(document.valueLines.size());
-                document.bodies.push_back({first, first, SettingsDocument::None});
-                if (record.lastBody != SettingsDocument::None) document.bodies[record.lastBody].next = body;
-                if (record.firstBody == SettingsDocument::None) record.firstBody = body;
-                record.lastBody = body;
+                openBody(document.AppendRecord(path, 0));
                 continue;
             }
             if (body == SettingsDocument::None || !ParseValue(line, scratch)) return Failed(result, firstLine);
-            document.valueLines.push_back({static_cast<std::uint32_t>(walker.start),
-                                           static_cast<std::uint32_t>(walker.end - walker.start),
-                                           FoldedNameHash(scratch.name)});
-            document.bodies[body].endValue = static_cast<std::uint32_t>(document.valueLines.size());
+            addValue(walker.start, walker.end, FoldedNameHash(scratch.name));
         }
         if (!headerSeen) return Failed(result, 1);
         document.indexed = document.records.empty();
@@ -660,7 +703,9 @@ struct SettingsParser {
     }
 };
 
-SettingsParseResult ParseSettings(std::string text) { return SettingsParser::Parse(std::move(text)); }
+SettingsParseResult ParseSettings(std::string text) { return SettingsParser::Parse(std::move(text), true); }
+
+SettingsParseResult ParseSettingsLineByLine(std::string text) { return SettingsParser::Parse(std::move(text), false); }
 
 std::string FormatSettings(const SettingsDocument& document) {
     std::string out = SettingsHeader;

@@ -116,7 +116,7 @@ private:
     };
     struct Record {
         std::uint32_t pathStart = 0, pathLength = 0;  // in `paths`
-        std::uint32_t hash = 0;                       // of the folded path
+        std::uint32_t hash = 0;                       // of the folded path, once indexed
         std::uint32_t firstBody = None, lastBody = None;
     };
     // Read from text, the document is searched record by record for its first few lookups (start-up
@@ -132,6 +132,7 @@ private:
     std::u16string_view PathOf(std::size_t record) const;
     std::u16string_view KeyPath(std::size_t key) const;
     std::size_t AppendRecord(std::u16string_view path, std::uint32_t hash) const;
+    std::size_t AppendAsciiRecord(std::string_view path);
     void AddKeys(std::size_t record) const;
     void EnsureIndexed() const;
     bool Searching() const;
@@ -165,6 +166,8 @@ struct SettingsParseResult {
 };
 
 SettingsParseResult ParseSettings(std::string text);
+// The same, every line read by the general parser: what ParseSettings's quick scan must agree with.
+SettingsParseResult ParseSettingsLineByLine(std::string text);
 std::string FormatSettings(const SettingsDocument& document);
 
 }  // namespace device

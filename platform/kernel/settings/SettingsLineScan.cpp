@@ -1,0 +1,175 @@
+#include "platform/kernel/settings/SettingsLineScan.h"
+
+#include <array>
+#include <cstring>
+
+#include "platform/kernel/settings/FoldedNameIndex.h"
+
+namespace device {
+namespace {
+
+constexpr std::array<bool, 256> HexTable = [] {
+    std::array<bool, 256> table{};
+    for (const char c : std::string_view("0123456789abcdefABCDEF")) table[static_cast<unsigned char>(c)] = true;
+    return table;
+}();
+
+bool IsHex(char c) { return HexTable[static_cast<unsigned char>(c)]; }
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool IsAsciiRoot(std::string_view path) {
+    const std::string_view root = path.substr(0, path.find('\\'));
+    for (const std::string_view known : {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE"}) {
+        if (root.size() != known.size()) continue;
+        std::size_t i = 0;
+        while (i < root.size() && (root[i] == known[i] || (root[i] >= 'a' && root[i] <= 'z' && root[i] - 0x20 == known[i]))) ++i;
+        if (i == root.size()) return true;
+    }
+    return false;
+}
+
+// One physical line, trimmed as the parser trims it: blanks in front, blanks and carriage returns behind.
+// `continued` when it ends in a backslash that joins the next line to it; the backslash is then not in it.
+struct Piece {
+    std::size_t start = 0, stop = 0, lineEnd = 0;
+    bool continued = false;
+    bool strandedBackslash = false;  // a last line ending in a backslash keeps it: left to the parser
+};
+
+Piece TakePiece(std::string_view text, std::size_t from) {
+    Piece piece;
+    const void* found = std::memchr(text.data() + from, '\n', text.size() - from);
+    piece.lineEnd = found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : text.size();
+    std::size_t start = from, stop = piece.lineEnd;
+    while (start < stop && IsBlank(text[start])) ++start;
+    while (stop > start && (IsBlank(text[stop - 1]) || text[stop - 1] == '\r')) --stop;
+    if (stop > start && text[stop - 1] == '\\') {
+        piece.continued = piece.lineEnd + 1 < text.size();
+        piece.strandedBackslash = !piece.continued;
+        if (piece.continued) --stop;
+    }
+    piece.start = start;
+    piece.stop = stop;
+    return piece;
+}
+
+// Items of two hex digits parted by commas, blanks around them, across joined pieces; on success
+// `scan` holds where the last piece ends.
+bool ScanHexBytes(std::string_view text, Piece piece, std::size_t p, SettingsLineScan& scan) {
+    enum { Before, High, After } state = Before;
+    bool any = false;
+    while (true) {
+        const std::size_t stop = piece.stop;
+        while (p < stop) {
+            if (state == Before) {
+                // The usual run: "xx," again and again.
+                while (p + 3 <= stop && IsHex(text[p]) && IsHex(text[p + 1]) && text[p + 2] == ',') p += 3, any = true;
+                if (p == stop) break;
+            }
+            const char c = text[p++];
+            if (state == Before) {
+                if (IsHex(c)) {
+                    state = High;
+                    any = true;
+                } else if (!IsBlank(c)) {
+                    return false;
+                }
+            } else if (state == High) {
+                if (!IsHex(c)) return false;
+                state = After;
+            } else if (c == ',') {
+                state = Before;
+            } else if (!IsBlank(c)) {
+                return false;
+            }
+        }
+        if (!piece.continued) break;
+        piece = TakePiece(text, piece.lineEnd + 1);
+        if (piece.strandedBackslash) return false;
+        p = piece.start;
+        ++scan.lines;
+    }
+    scan.end = piece.lineEnd;
+    // Nothing but blanks is no bytes; a trailing comma or a lone digit is left to the parser.
+    return state == After || (state == Before && !any);
+}
+
+SettingsLineScan ScanValue(std::string_view text, const Piece& piece, SettingsLineScan scan) {
+    const SettingsLineScan unsure;
+    std::size_t i = piece.start;
+    const std::size_t stop = piece.stop;
+    if (text[i] == '@') {
+        scan.nameHash = FoldedAsciiHash({});
+        ++i;
+    } else {
+        std::size_t close = i + 1;
+        while (close < stop && text[close] != '"' && text[close] != '\\' && static_cast<unsigned char>(text[close]) < 0x80) ++close;
+        if (close >= stop || text[close] != '"') return unsure;
+        scan.nameHash = FoldedAsciiHash(text.substr(i + 1, close - i - 1));
+        i = close + 1;
+    }
+    while (i < stop && IsBlank(text[i])) ++i;
+    if (i >= stop || text[i] != '=') return unsure;
+    ++i;
+    while (i < stop && IsBlank(text[i])) ++i;
+    const std::string_view rest = text.substr(i, stop - i);
+    scan.kind = SettingsLineScan::Value;
+    if (!rest.empty() && rest.front() == '"') {
+        std::size_t close = 1;
+        while (close < rest.size() && rest[close] != '"' && rest[close] != '\\' && static_cast<unsigned char>(rest[close]) < 0x80) ++close;
+        return !piece.continued && close + 1 == rest.size() && rest[close] == '"' ? scan : unsure;
+    }
+    if (rest.substr(0, 6) == "dword:") {
+        std::size_t digits = 6;
+        while (digits < rest.size() && IsBlank(rest[digits])) ++digits;
+        const std::size_t first = digits;
+        while (digits < rest.size() && IsHex(rest[digits])) ++digits;
+        return !piece.continued && digits == rest.size() && digits > first && digits - first <= 8 ? scan : unsure;
+    }
+    std::size_t bytes = 0;
+    if (rest.substr(0, 4) == "hex:") {
+        bytes = 4;
+    } else if (rest.substr(0, 4) == "hex(") {
+        std::size_t digits = 4;
+        while (digits < rest.size() && IsHex(rest[digits])) ++digits;
+        if (digits == 4 || digits > 12 || rest.substr(digits, 2) != "):") return unsure;
+        bytes = digits + 2;
+    } else {
+        return unsure;
+    }
+    return ScanHexBytes(text, piece, i + bytes, scan) ? scan : unsure;
+}
+
+}  // namespace
+
+SettingsLineScan ScanSettingsLine(std::string_view text, std::size_t from) {
+    const Piece piece = TakePiece(text, from);
+    SettingsLineScan scan;
+    scan.end = piece.lineEnd;
+    scan.lines = 1;
+    if (piece.strandedBackslash) return {};
+    const std::size_t size = piece.stop - piece.start;
+    if (size == 0 && !piece.continued) {
+        scan.kind = SettingsLineScan::Blank;
+        return scan;
+    }
+    const char first = text[piece.start];
+    if (first == ';' && !piece.continued) {
+        scan.kind = SettingsLineScan::Blank;
+        return scan;
+    }
+    if (first == '[' && !piece.continued && size >= 3 && text[piece.stop - 1] == ']') {
+        const std::string_view path = text.substr(piece.start + 1, size - 2);
+        for (const char c : path) {
+            if (static_cast<unsigned char>(c) >= 0x80) return {};
+        }
+        if (!IsAsciiRoot(path)) return {};
+        scan.kind = SettingsLineScan::Header;
+        scan.path = path;
+        return scan;
+    }
+    if (first == '"' || first == '@') return ScanValue(text, piece, scan);
+    return {};
+}
+
+}  // namespace device
