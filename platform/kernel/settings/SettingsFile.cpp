@@ -7,6 +7,7 @@
 #include "platform/api/kernel.h"
 #include "platform/kernel/codepages/Utf8Codec.h"
 #include "platform/kernel/WideStrings.h"
+#include "platform/kernel/settings/LargePages.h"
 #include "platform/kernel/settings/SettingsLineScan.h"
 
 namespace device {
@@ -567,6 +568,7 @@ SettingsSection SettingsDocument::Decode(std::size_t record) const {
         }
     }
     section.slots.reserve(count);
+    PreferLargePages(section.slots.data(), section.slots.capacity() * sizeof(SettingsSection::Slot));
     for (std::size_t part : parts) take(part);
     section.indexed = section.slots.empty();
     return section;
@@ -633,6 +635,11 @@ struct SettingsParser {
         document.bodies.reserve(headers);
         document.sections.reserve(headers);
         document.paths.reserve(text.size());
+        PreferLargePages(document.valueLines.data(), document.valueLines.capacity() * sizeof(SettingsDocument::ValueLine));
+        PreferLargePages(document.records.data(), document.records.capacity() * sizeof(SettingsDocument::Record));
+        PreferLargePages(document.bodies.data(), document.bodies.capacity() * sizeof(SettingsDocument::Body));
+        PreferLargePages(document.sections.data(), document.sections.capacity() * sizeof(document.sections[0]));
+        PreferLargePages(document.paths.data(), document.paths.capacity() * sizeof(char16_t));
         std::uint32_t body = SettingsDocument::None;
         int lineNumber = 0;
         bool headerSeen = false;

@@ -94,8 +94,8 @@ bool ScanHexBytes(std::string_view text, Piece piece, std::size_t p, SettingsLin
     return state == After || (state == Before && !any);
 }
 
-SettingsLineScan ScanValue(std::string_view text, const Piece& piece, SettingsLineScan scan) {
-    const SettingsLineScan unsure;
+// True when the line is surely a good value; fills in `scan` as it goes.
+bool ScanValue(std::string_view text, const Piece& piece, SettingsLineScan& scan) {
     std::size_t i = piece.start;
     const std::size_t stop = piece.stop;
     if (text[i] == '@') {
@@ -104,27 +104,26 @@ SettingsLineScan ScanValue(std::string_view text, const Piece& piece, SettingsLi
     } else {
         std::size_t close = i + 1;
         while (close < stop && text[close] != '"' && text[close] != '\\' && static_cast<unsigned char>(text[close]) < 0x80) ++close;
-        if (close >= stop || text[close] != '"') return unsure;
+        if (close >= stop || text[close] != '"') return false;
         scan.nameHash = FoldedAsciiHash(text.substr(i + 1, close - i - 1));
         i = close + 1;
     }
     while (i < stop && IsBlank(text[i])) ++i;
-    if (i >= stop || text[i] != '=') return unsure;
+    if (i >= stop || text[i] != '=') return false;
     ++i;
     while (i < stop && IsBlank(text[i])) ++i;
     const std::string_view rest = text.substr(i, stop - i);
-    scan.kind = SettingsLineScan::Value;
     if (!rest.empty() && rest.front() == '"') {
         std::size_t close = 1;
         while (close < rest.size() && rest[close] != '"' && rest[close] != '\\' && static_cast<unsigned char>(rest[close]) < 0x80) ++close;
-        return !piece.continued && close + 1 == rest.size() && rest[close] == '"' ? scan : unsure;
+        return !piece.continued && close + 1 == rest.size() && rest[close] == '"';
     }
     if (rest.substr(0, 6) == "dword:") {
         std::size_t digits = 6;
         while (digits < rest.size() && IsBlank(rest[digits])) ++digits;
         const std::size_t first = digits;
         while (digits < rest.size() && IsHex(rest[digits])) ++digits;
-        return !piece.continued && digits == rest.size() && digits > first && digits - first <= 8 ? scan : unsure;
+        return !piece.continued && digits == rest.size() && digits > first && digits - first <= 8;
     }
     std::size_t bytes = 0;
     if (rest.substr(0, 4) == "hex:") {
@@ -132,12 +131,12 @@ SettingsLineScan ScanValue(std::string_view text, const Piece& piece, SettingsLi
     } else if (rest.substr(0, 4) == "hex(") {
         std::size_t digits = 4;
         while (digits < rest.size() && IsHex(rest[digits])) ++digits;
-        if (digits == 4 || digits > 12 || rest.substr(digits, 2) != "):") return unsure;
+        if (digits == 4 || digits > 12 || rest.substr(digits, 2) != "):") return false;
         bytes = digits + 2;
     } else {
-        return unsure;
+        return false;
     }
-    return ScanHexBytes(text, piece, i + bytes, scan) ? scan : unsure;
+    return ScanHexBytes(text, piece, i + bytes, scan);
 }
 
 }  // namespace
@@ -147,7 +146,7 @@ SettingsLineScan ScanSettingsLine(std::string_view text, std::size_t from) {
     SettingsLineScan scan;
     scan.end = piece.lineEnd;
     scan.lines = 1;
-    if (piece.strandedBackslash) return {};
+    if (piece.strandedBackslash) return scan;  // unsure
     const std::size_t size = piece.stop - piece.start;
     if (size == 0 && !piece.continued) {
         scan.kind = SettingsLineScan::Blank;
@@ -161,15 +160,18 @@ SettingsLineScan ScanSettingsLine(std::string_view text, std::size_t from) {
     if (first == '[' && !piece.continued && size >= 3 && text[piece.stop - 1] == ']') {
         const std::string_view path = text.substr(piece.start + 1, size - 2);
         for (const char c : path) {
-            if (static_cast<unsigned char>(c) >= 0x80) return {};
+            if (static_cast<unsigned char>(c) >= 0x80) return scan;  // unsure
         }
-        if (!IsAsciiRoot(path)) return {};
+        if (!IsAsciiRoot(path)) return scan;  // unsure
         scan.kind = SettingsLineScan::Header;
         scan.path = path;
         return scan;
     }
-    if (first == '"' || first == '@') return ScanValue(text, piece, scan);
-    return {};
+    if ((first == '"' || first == '@') && ScanValue(text, piece, scan)) {
+        scan.kind = SettingsLineScan::Value;
+        return scan;
+    }
+    return scan;  // unsure
 }
 
 }  // namespace device
