@@ -427,7 +427,9 @@ std::size_t SettingsDocument::AppendAsciiRecord(std::string_view path) {
     Record added;
     added.pathStart = static_cast<std::uint32_t>(paths.size());
     added.pathLength = static_cast<std::uint32_t>(path.size());
-    paths.append(path.begin(), path.end());
+    // Widened in place: appending from a byte range would build a temporary string for each header.
+    paths.resize(paths.size() + path.size());
+    std::copy(path.begin(), path.end(), paths.end() - static_cast<std::ptrdiff_t>(path.size()));
     records.push_back(added);
     sections.emplace_back();
     return records.size() - 1;

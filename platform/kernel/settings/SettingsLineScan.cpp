@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/kernel/settings/FoldedNameIndex.h"
 
@@ -19,7 +22,8 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool IsAsciiRoot(std::string_view path) {
     const std::string_view root = path.substr(0, path.find('\\'));
-    for (const std::string_view known : {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE"}) {
+    using namespace std::string_view_literals;
+    for (const std::string_view known : {"HKEY_CLASSES_ROOT"sv, "HKEY_CURRENT_USER"sv, "HKEY_LOCAL_MACHINE"sv}) {
         if (root.size() != known.size()) continue;
         std::size_t i = 0;
         while (i < root.size() && (root[i] == known[i] || (root[i] >= 'a' && root[i] <= 'z' && root[i] - 0x20 == known[i]))) ++i;
@@ -36,10 +40,23 @@ struct Piece {
     bool strandedBackslash = false;  // a last line ending in a backslash keeps it: left to the parser
 };
 
+// Lines are short: a call to memchr for each costs more than looking sixteen bytes at a time here.
+std::size_t LineEnd(std::string_view text, std::size_t from) {
+#if defined(__SSE2__)
+    const __m128i newline = _mm_set1_epi8('\n');
+    for (; from + 16 <= text.size(); from += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + from));
+        const int found = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline));
+        if (found != 0) return from + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(found)));
+    }
+#endif
+    const void* found = std::memchr(text.data() + from, '\n', text.size() - from);
+    return found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : text.size();
+}
+
 Piece TakePiece(std::string_view text, std::size_t from) {
     Piece piece;
-    const void* found = std::memchr(text.data() + from, '\n', text.size() - from);
-    piece.lineEnd = found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : text.size();
+    piece.lineEnd = LineEnd(text, from);
     std::size_t start = from, stop = piece.lineEnd;
     while (start < stop && IsBlank(text[start])) ++start;
     while (stop > start && (IsBlank(text[stop - 1]) || text[stop - 1] == '\r')) --stop;
