@@ -631,8 +631,10 @@ struct SettingsParser {
         const std::string_view text(*document.text);
         LineWalker walker(text, text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0, text.size());
         // Room for the most there can be, so nothing is moved while growing; pages never touched cost nothing.
-        document.valueLines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-        const auto headers = static_cast<std::size_t>(std::count(text.begin(), text.end(), '['));
+        // A value's line takes at least five bytes (@="" and its break), a header's twenty: bounds known
+        // without another pass over the text.
+        document.valueLines.reserve(text.size() / 5 + 1);
+        const std::size_t headers = text.size() / 20 + 1;
         document.records.reserve(headers);
         document.bodies.reserve(headers);
         document.sections.reserve(headers);
