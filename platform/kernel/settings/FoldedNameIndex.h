@@ -4,10 +4,8 @@
 // it has already computed (the hash of a path grows one unit at a time, so its prefixes come free).
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -32,28 +30,6 @@ public:
             pending = 0;
         }
     }
-    // The same as Add for each byte of ASCII text (bytes below 0x80), four at a time where they line up:
-    // a settings file's names are nearly all ASCII, and hashing them is most of reading it.
-    void AddAscii(std::string_view bytes) {
-        std::size_t i = 0;
-        for (; i < bytes.size() && length % 4 != 0; ++i) Add(static_cast<char16_t>(bytes[i]));
-        for (; i + 4 <= bytes.size(); i += 4) {
-            static_assert(std::endian::native == std::endian::little);
-            std::uint32_t word;
-            std::memcpy(&word, bytes.data() + i, 4);
-            // Upper-case letters, 0x41 to 0x5a, gain 0x20; no byte carries into the next below 0x80.
-            const std::uint32_t upper = (word + 0x3F3F3F3Fu) & ~(word + 0x25252525u) & 0x80808080u;
-            word |= upper >> 2;
-            // Bytes b0 b1 b2 b3 become the units packed as Add packs them, b0 highest.
-            std::uint64_t units = word;
-            units = (units | (units << 16)) & 0x0000FFFF0000FFFFull;
-            units = (units | (units << 8)) & 0x00FF00FF00FF00FFull;
-            units = __builtin_bswap64(units) >> 8;
-            state = Mix(state ^ units);
-            length += 4;
-        }
-        for (; i < bytes.size(); ++i) Add(static_cast<char16_t>(bytes[i]));
-    }
     std::uint32_t Value() const { return static_cast<std::uint32_t>(Mix(state ^ pending ^ (length << 48)) >> 32); }
 
 private:
@@ -70,13 +46,6 @@ private:
 inline std::uint32_t FoldedNameHash(std::u16string_view name) {
     FoldedHasher hasher;
     for (char16_t unit : name) hasher.Add(unit);
-    return hasher.Value();
-}
-
-// FoldedNameHash of the text widened unit for unit; the bytes must all be below 0x80.
-inline std::uint32_t FoldedAsciiHash(std::string_view bytes) {
-    FoldedHasher hasher;
-    hasher.AddAscii(bytes);
     return hasher.Value();
 }
 

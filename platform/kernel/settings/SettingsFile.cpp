@@ -283,6 +283,27 @@ std::u16string_view SettingsSection::NameAt(std::size_t slot) const {
     return nameScratch;
 }
 
+bool SettingsSection::NameIs(std::size_t slot, std::u16string_view name) const {
+    const Slot& at = slots[slot];
+    if (at.value < 0) {
+        // Most names are plain ASCII between quotes: compared where they stand in the text.
+        const std::string_view line = std::string_view(*text).substr(at.start, at.length);
+        std::size_t i = 0;
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        if (i < line.size() && line[i] == '@') return name.empty();
+        if (i < line.size() && line[i] == '"') {
+            for (std::size_t n = 0; ++i < line.size(); ++n) {
+                const auto c = static_cast<unsigned char>(line[i]);
+                if (c == '"') return n == name.size();
+                // Escapes, characters beyond ASCII and joined lines are read by the parser.
+                if (c == '\\' || c >= 0x80) break;
+                if (n >= name.size() || FoldForIndex(c) != FoldForIndex(name[n])) return false;
+            }
+        }
+    }
+    return SameFoldedName(NameAt(slot), name);
+}
+
 SettingsValue& SettingsSection::Decoded(std::size_t slot) const {
     Slot& at = slots[slot];
     if (at.value < 0) {
@@ -310,12 +331,15 @@ void SettingsSection::EnsureIndexed() const {
         LineWalker walker(*text, line.start, line.start + line.length);
         walker.Next();
         ParseName(walker.line, name);
-        const std::size_t at = index.Insert(name, line.hash, slots.size(), [this](std::size_t i) { return NameAt(i); });
+        // Hashed only now: finds before the index compare names in the text.
+        Slot hashed = line;
+        hashed.hash = FoldedNameHash(name);
+        const std::size_t at = index.Insert(name, hashed.hash, slots.size(), [this](std::size_t i) { return NameAt(i); });
         // A later line of the same name replaces the value where it first stood.
         if (at == slots.size()) {
-            slots.push_back(line);
+            slots.push_back(hashed);
         } else {
-            slots[at] = line;
+            slots[at] = hashed;
         }
     }
 }
@@ -349,15 +373,14 @@ void SettingsSection::ForEachValue(const std::function<void(const SettingsValue&
 }
 
 SettingsValue* SettingsSection::Find(std::u16string_view name) {
-    const std::uint32_t hash = FoldedNameHash(name);
     if (!indexed && ++unindexedFinds <= FindsBeforeIndexing) {
         for (std::size_t i = slots.size(); i-- > 0;) {
-            if (slots[i].hash == hash && SameFoldedName(NameAt(i), name)) return &Decoded(i);
+            if (NameIs(i, name)) return &Decoded(i);
         }
         return nullptr;
     }
     EnsureIndexed();
-    const auto found = index.Find(name, hash, [this](std::size_t i) { return NameAt(i); });
+    const auto found = index.Find(name, [this](std::size_t i) { return NameAt(i); });
     return found ? &Decoded(*found) : nullptr;
 }
 
@@ -552,7 +575,7 @@ SettingsSection SettingsDocument::Decode(std::size_t record) const {
     const auto take = [&](std::size_t from) {
         for (std::uint32_t body = records[from].firstBody; body != None; body = bodies[body].next) {
             for (std::uint32_t i = bodies[body].firstValue; i < bodies[body].endValue; ++i) {
-                section.slots.push_back({valueLines[i].start, valueLines[i].length, valueLines[i].hash, -1});
+                section.slots.push_back({valueLines[i].start, valueLines[i].length, 0, -1});
             }
         }
     };
@@ -658,9 +681,9 @@ struct SettingsParser {
             if (record.firstBody == SettingsDocument::None) record.firstBody = body;
             record.lastBody = body;
         };
-        const auto addValue = [&](std::size_t start, std::size_t end, std::uint32_t hash) {
+        const auto addValue = [&](std::size_t start, std::size_t end) {
             document.valueLines.push_back(
-                {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end - start), hash});
+                {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end - start)});
             document.bodies[body].endValue = static_cast<std::uint32_t>(document.valueLines.size());
         };
         while (true) {
@@ -675,7 +698,7 @@ struct SettingsParser {
                         const std::size_t recordAt = document.AppendAsciiRecord(scan.path);
                         openBody(recordAt);
                     } else if (scan.kind == SettingsLineScan::Value) {
-                        addValue(start, scan.end, scan.nameHash);
+                        addValue(start, scan.end);
                     }
                     continue;
                 }
@@ -698,7 +721,7 @@ struct SettingsParser {
                 continue;
             }
             if (body == SettingsDocument::None || !ParseValue(line, scratch)) return Failed(result, firstLine);
-            addValue(walker.start, walker.end, FoldedNameHash(scratch.name));
+            addValue(walker.start, walker.end);
         }
         if (!headerSeen) return Failed(result, 1);
         document.indexed = document.records.empty();

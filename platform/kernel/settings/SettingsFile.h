@@ -64,7 +64,7 @@ private:
     struct Slot {
         std::uint32_t start = 0;  // the value's line in the text, continuation lines included
         std::uint32_t length = 0;
-        std::uint32_t hash = 0;   // of its folded name
+        std::uint32_t hash = 0;   // of its folded name, once indexed
         std::int32_t value = -1;  // its place in `decoded` once read or set
     };
     // A section read from text is searched from its end (the last line of a name holds its value) for
@@ -72,6 +72,7 @@ private:
     static constexpr int FindsBeforeIndexing = 16;
 
     std::u16string_view NameAt(std::size_t slot) const;
+    bool NameIs(std::size_t slot, std::u16string_view name) const;
     SettingsValue& Decoded(std::size_t slot) const;
     void EnsureIndexed() const;
 
@@ -107,7 +108,7 @@ private:
     static constexpr std::uint32_t None = UINT32_MAX;
     // A value's line in the text, in file order.
     struct ValueLine {
-        std::uint32_t start = 0, length = 0, hash = 0;
+        std::uint32_t start = 0, length = 0;
     };
     // The value lines after one of the section's headers, up to the next header.
     struct Body {

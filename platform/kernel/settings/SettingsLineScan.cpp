@@ -6,8 +6,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/kernel/settings/FoldedNameIndex.h"
-
 namespace device {
 namespace {
 
@@ -116,13 +114,11 @@ bool ScanValue(std::string_view text, const Piece& piece, SettingsLineScan& scan
     std::size_t i = piece.start;
     const std::size_t stop = piece.stop;
     if (text[i] == '@') {
-        scan.nameHash = FoldedAsciiHash({});
         ++i;
     } else {
         std::size_t close = i + 1;
         while (close < stop && text[close] != '"' && text[close] != '\\' && static_cast<unsigned char>(text[close]) < 0x80) ++close;
         if (close >= stop || text[close] != '"') return false;
-        scan.nameHash = FoldedAsciiHash(text.substr(i + 1, close - i - 1));
         i = close + 1;
     }
     while (i < stop && IsBlank(text[i])) ++i;

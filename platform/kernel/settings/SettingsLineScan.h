@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string_view>
 
 namespace device {
@@ -16,7 +15,6 @@ struct SettingsLineScan {
     std::size_t end = 0;   // where the line's last piece ends (its line break or the text's end)
     int lines = 0;         // pieces joined by trailing backslashes, the line included
     std::string_view path;  // a header's path, ASCII
-    std::uint32_t nameHash = 0;  // a value's folded name hash
 };
 
 // The logical line starting at `from`, a line's start in text after the file's first line.

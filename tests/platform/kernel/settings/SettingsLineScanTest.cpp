@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/kernel/settings/FoldedNameIndex.h"
 #include "platform/kernel/settings/SettingsFile.h"
 
 namespace {
@@ -42,7 +41,8 @@ TEST(SettingsLineScanTest, QuickScanAgreesWithTheParserOnEachShapeOfLine) {
         "[HKEY_CURRENT_USER\\\xC3\xA9]", "[HKEY_CURRENT_USER\\A]\\", "\"v\"=dword:0000000a", "\"v\"=dword: 1",
         "\"v\"=dword:", "\"v\"=dword:123456789", "\"v\"=dword:0x1", "\"v\" \t= \t\"text\"", "\"v\"=\"a\\\"b\"",
         "\"v\"=\"open", "\"v\"=\"text\" x", "\"v\"=\"\xC3\xA9\"", "\"v\\\"w\"=hex:01", "\"\xC3\xA9\"=hex:01",
-        "\"V\"=hex:01\n\"v\"=hex:02", "@=\"default\"", "@ = hex:", "@x=hex:01", "\"v\"=hex:", "\"v\"=hex:  \t",
+        "\"V\"=hex:01\n\"v\"=hex:02", "\"ab\"=dword:2\n\"a\"=dword:1\n\"abc\"=dword:3", "\"\"=dword:1\n@=dword:2",
+        "\"a\\\\\"=dword:1\n\"a\"=dword:2", "@=\"default\"", "@ = hex:", "@x=hex:01", "\"v\"=hex:", "\"v\"=hex:  \t",
         "\"v\"=hex:01,02 , 03", "\"v\"=hex:01,", "\"v\"=hex:1,02", "\"v\"=hex:012", "\"v\"=hex:01\r,02",
         "\"v\"=hex(7):41,00", "\"v\"=hex(123456789):00", "\"v\"=hex():00", "\"v\"=hex(7:00", "\"v\"=hex(7)00",
         "\"v\"=hex:01,\\\n  02", "\"v\"=hex:01,\\\r\n  02,\\\n  03\r", "\"v\"=hex:0\\\n1", "\"v\"=hex:01 \\\n02",
@@ -53,16 +53,6 @@ TEST(SettingsLineScanTest, QuickScanAgreesWithTheParserOnEachShapeOfLine) {
         ExpectSameReading(Header + section + line + "\n");
         ExpectSameReading(Header + section + line);
         ExpectSameReading(Header + line + "\n" + section);  // before any section
-    }
-}
-
-TEST(SettingsLineScanTest, AsciiHashIsTheHashOfTheWidenedName) {
-    std::mt19937 random(21);
-    for (int n = 0; n < 2000; ++n) {
-        std::string name(random() % 24, ' ');
-        for (char& c : name) c = static_cast<char>(random() % 0x80);
-        EXPECT_EQ(device::FoldedAsciiHash(name), device::FoldedNameHash(std::u16string(name.begin(), name.end())))
-            << name;
     }
 }
 
