@@ -8,6 +8,7 @@
 
 #include "platform/api/gdi.h"
 #include "platform/kernel/DeviceOptions.h"
+#include "platform/user/Caret.h"
 #include "platform/user/MessageQueue.h"
 #include "platform/user/SystemClasses.h"
 #include "platform/user/controls/ControlProc.h"
@@ -92,12 +93,24 @@ LRESULT OnCreate(HWND window, const CREATESTRUCTW& create) {
         SetWholeText(*state, create.lpszName, TerminatedLength(create.lpszName));
     }
     state->modified = false;
+    state->text.History().MarkSaved();
     state->changed = false;
+    return 0;
+}
+
+LRESULT OnSetModify(EditState& state, bool modified) {
+    state.modified = modified;
+    if (modified)
+        state.text.History().ForgetSaved();
+    else
+        state.text.History().MarkSaved();
     return 0;
 }
 
 LRESULT OnFocus(EditState& state, bool gained) {
     state.focused = gained;
+    if (gained) TakeCaret(state);
+    else if (CaretOwner() == state.window) DestroyCaret();
     InvalidateAll(state);
     Notify(state, gained ? EN_SETFOCUS : EN_KILLFOCUS);
     return 0;
@@ -130,6 +143,7 @@ LRESULT Dispatch(EditWindow& state, UINT message, WPARAM wParam, LPARAM lParam) 
             const auto* text = reinterpret_cast<const char16_t*>(lParam);
             const bool done = SetWholeText(state, text ? text : u"", text ? TerminatedLength(text) : 0);
             state.modified = false;
+            state.text.History().MarkSaved();
             return done ? TRUE : FALSE;
         }
         case WM_SETFONT: return OnSetFont(state, wParam, lParam);
@@ -153,7 +167,10 @@ LRESULT Dispatch(EditWindow& state, UINT message, WPARAM wParam, LPARAM lParam) 
         case WM_LBUTTONDBLCLK: return OnStylusDown(state, lParam, wParam, true);
         case WM_MOUSEMOVE: OnStylusMove(state, PointOf(lParam)); return 0;
         case WM_LBUTTONUP: OnStylusUp(state, PointOf(lParam)); return 0;
-        case WM_CAPTURECHANGED: state.selecting = false; state.scrollDrag = ScrollDrag::None; return 0;
+        case WM_CAPTURECHANGED: EndStylusDrag(state); return 0;
+        case WM_TIMER:
+            if (wParam == AutoScrollTimerId) OnAutoScrollTimer(state);
+            return 0;
         case WM_MOUSEWHEEL: OnWheel(state, GET_WHEEL_DELTA_WPARAM(wParam)); return 0;
         case WM_VSCROLL:
         case WM_HSCROLL:
@@ -188,7 +205,7 @@ LRESULT Dispatch(EditWindow& state, UINT message, WPARAM wParam, LPARAM lParam) 
         case EM_GETLIMITTEXT: return static_cast<LRESULT>(state.limit);
         case EM_SCROLL: return OnScroll(state, wParam);
         case EM_GETMODIFY: return state.modified ? TRUE : FALSE;
-        case EM_SETMODIFY: state.modified = wParam != 0; return 0;
+        case EM_SETMODIFY: return OnSetModify(state, wParam != 0);
         case EM_SETREADONLY:
             state.style = wParam ? (state.style | ES_READONLY) : (state.style & ~ES_READONLY);
             // The window's style tells others, as it does for a control created read-only.
