@@ -600,7 +600,22 @@ SettingsSection SettingsDocument::Decode(std::size_t record) const {
 }
 
 SettingsSection& SettingsDocument::Materialise(std::size_t record) const {
-    if (!sections[record]) sections[record] = std::make_unique<SettingsSection>(Decode(record));
+    if (sections[record]) return *sections[record];
+    const std::uint32_t body = records[record].firstBody;
+    if (body != None && body == records[record].lastBody && bodies[body].firstValue == 0 &&
+        bodies[body].endValue == valueLines.size() && !valueLines.empty()) {
+        // Every value is this section's: its lines are moved, not copied. No body has any left.
+        auto section = std::make_unique<SettingsSection>();
+        section->path = PathOf(record);
+        section->text = text;
+        section->slots = std::move(valueLines);
+        section->indexed = false;
+        valueLines.clear();
+        bodies[body].endValue = 0;
+        sections[record] = std::move(section);
+        return *sections[record];
+    }
+    sections[record] = std::make_unique<SettingsSection>(Decode(record));
     return *sections[record];
 }
 
@@ -683,7 +698,7 @@ struct SettingsParser {
         };
         const auto addValue = [&](std::size_t start, std::size_t end) {
             document.valueLines.push_back(
-                {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end - start)});
+                {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end - start), 0, -1});
             document.bodies[body].endValue = static_cast<std::uint32_t>(document.valueLines.size());
         };
         while (true) {

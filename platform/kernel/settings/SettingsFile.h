@@ -106,10 +106,8 @@ private:
     friend struct SettingsParser;
     friend std::string FormatSettings(const SettingsDocument& document);
     static constexpr std::uint32_t None = UINT32_MAX;
-    // A value's line in the text, in file order.
-    struct ValueLine {
-        std::uint32_t start = 0, length = 0;
-    };
+    // A value's line in the text, in file order, in the form a section keeps it.
+    using ValueLine = SettingsSection::Slot;
     // The value lines after one of the section's headers, up to the next header.
     struct Body {
         std::uint32_t firstValue = 0, endValue = 0;
@@ -146,7 +144,8 @@ private:
     mutable std::u16string paths;
     mutable std::vector<Record> records;
     mutable std::vector<Body> bodies;
-    std::vector<ValueLine> valueLines;
+    // Taken whole by the section when one section holds every value, as a program's own file mostly does.
+    mutable std::vector<ValueLine> valueLines;
     mutable std::vector<std::unique_ptr<SettingsSection>> sections;  // by record, made on first use
     mutable std::vector<Key> keys;
     mutable FoldedNameIndex keyIndex;
