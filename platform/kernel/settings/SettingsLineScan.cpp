@@ -1,6 +1,7 @@
 #include "platform/kernel/settings/SettingsLineScan.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -18,11 +19,25 @@ constexpr std::array<bool, 256> HexTable = [] {
 bool IsHex(char c) { return HexTable[static_cast<unsigned char>(c)]; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// Eight bytes at a time: paths are long.
+bool IsAscii(std::string_view bytes) {
+    std::size_t i = 0;
+    std::uint64_t high = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        high |= word;
+    }
+    for (; i < bytes.size(); ++i) high |= static_cast<unsigned char>(bytes[i]);
+    return (high & 0x8080808080808080ull) == 0;
+}
+
 bool IsAsciiRoot(std::string_view path) {
     const std::string_view root = path.substr(0, path.find('\\'));
     using namespace std::string_view_literals;
     for (const std::string_view known : {"HKEY_CLASSES_ROOT"sv, "HKEY_CURRENT_USER"sv, "HKEY_LOCAL_MACHINE"sv}) {
         if (root.size() != known.size()) continue;
+        if (root == known) return true;  // as written nearly always
         std::size_t i = 0;
         while (i < root.size() && (root[i] == known[i] || (root[i] >= 'a' && root[i] <= 'z' && root[i] - 0x20 == known[i]))) ++i;
         if (i == root.size()) return true;
@@ -172,9 +187,7 @@ SettingsLineScan ScanSettingsLine(std::string_view text, std::size_t from) {
     }
     if (first == '[' && !piece.continued && size >= 3 && text[piece.stop - 1] == ']') {
         const std::string_view path = text.substr(piece.start + 1, size - 2);
-        for (const char c : path) {
-            if (static_cast<unsigned char>(c) >= 0x80) return scan;  // unsure
-        }
+        if (!IsAscii(path)) return scan;  // unsure
         if (!IsAsciiRoot(path)) return scan;  // unsure
         scan.kind = SettingsLineScan::Header;
         scan.path = path;
