@@ -31,7 +31,7 @@ std::string TemporaryName(const std::string& folder, const std::string& target) 
 }
 
 void RemoveTemporariesOfEndedProcesses(const std::string& folder, const std::string& target) {
-    // Built up in place: GCC 12 at -O3 takes the chain of + on temporaries for an overlapping copy.
+    // Built step by step: GCC 12's optimiser warns falsely (-Wrestrict) about "." + std::string here.
     std::string prefix = ".";
     prefix += NameOf(target).substr(0, MaxTemporaryStem);
     prefix += '.';
