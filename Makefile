@@ -4,7 +4,7 @@ CMAKE_FLAGS ?=
 
 # Debian packages for building, testing, fonts and the window host.
 DEPS := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-        libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev \
+        libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev \
         fontconfig fonts-dejavu-core fonts-liberation xvfb xauth xdotool python3 \
         clang-14 libclang-rt-14-dev
 

@@ -1,9 +1,11 @@
 #include "platform/shell/ShellStartup.h"
 
+#include "platform/shell/DesktopLabel.h"
 #include "platform/shell/DoneButton.h"
 #include "platform/shell/InputPanel.h"
 #include "platform/shell/MenuBar.h"
 #include "platform/shell/NavigationBar.h"
+#include "platform/shell/ScreenResize.h"
 #include "platform/shell/instance/RemoteWindows.h"
 #include "platform/user/IdleHooks.h"
 #include "platform/user/InputRouting.h"
@@ -24,15 +26,18 @@ void OnInputPanelEvent(const RawEvent& event) {
 
 void StartShell() {
     SetRawEventHandler(RawEventKind::InputPanelToggle, OnInputPanelEvent);
+    SetRawEventHandler(RawEventKind::ScreenResize, [](const RawEvent& event) { ResizeScreen(event.x, event.y); });
     CreateNavigationBar();
     AddIdleHook([] {
         TidyMenuBars();
         RefreshNavigationBar();
+        PublishDesktopLabel();
         ServeInstanceRequests();
     });
 }
 
 void ResetShell() {
+    ResetDesktopLabel();
     ResetInputPanel();
     ResetDoneButtons();
     SetMenuBarCreationFault(false);

@@ -258,6 +258,10 @@ TrackResult TrackMenu(const TrackRequest& request) {
             Finish(loop, TrackEnd::Cancelled);
             break;
         }
+        if (msg.message == WM_CANCELMODE) {
+            Finish(loop, TrackEnd::Cancelled);
+            break;
+        }
         if (IsKeyMessage(msg.message)) {
             if (msg.message == WM_KEYDOWN) OnKey(loop, msg.wParam);
             continue;
