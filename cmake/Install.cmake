@@ -1,6 +1,7 @@
 # What `make install` puts where (under CMAKE_INSTALL_PREFIX and DESTDIR), `make uninstall` takes away,
 # and `make package` wraps into a Debian package.
 include(GNUInstallDirs)
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)  # make install/package take what was built; they build nothing
 set(QP_RELEASE_DATE 2026-12-18)  # the date of PROJECT_VERSION, for the AppStream release entry
 set(QP_METAINFO_ID org.quiltpage.quiltpage)
 

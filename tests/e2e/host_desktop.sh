@@ -37,10 +37,12 @@ half() { sleep "$(awk "BEGIN { print $STEP / 2000 }")"; }
 visible() { timeout 10 xdotool search --sync --onlyvisible --name "$1" | head -n 1; }
 
 # Typing: Alt, Super and Ctrl chords type nothing; the keypad moves with NumLock off; paste brings CR LF,
-# copy takes LF out.
-"$QUILTPAGE" --zoom 1 --script typing.txt > typing.out 2> typing.err &
+# copy takes LF out. Its zoom follows the desktop's Xft.dpi.
+python3 "$X11_CLIENT" resources "Xft.dpi:	192"
+"$QUILTPAGE" --script typing.txt > typing.out 2> typing.err &
 pid=$!
 w=$(visible '^Quiltpage$')
+xdotool getwindowgeometry "$w" | sed -n 's/.*Geometry: //p' > xft.geometry
 xdotool type --delay 40 'ab'
 xdotool key --delay 40 alt+f alt+1 super+a ctrl+1 ctrl+comma
 xdotool type --delay 40 'cd'
@@ -52,7 +54,9 @@ sleep 0.5
 xclip -selection clipboard -o > copied
 wait "$pid"
 
-# The window: zoom from GDK_SCALE, icon sizes, title; a menu closes when the focus goes; resizing.
+# The window: zoom from GDK_SCALE, which outweighs Xft.dpi; icon sizes, title; a menu closes when the
+# focus goes; resizing.
+python3 "$X11_CLIENT" resources "Xft.dpi:	96"
 GDK_SCALE=2 "$QUILTPAGE" --script window.txt > window.out 2> window.err &
 pid=$!
 w=$(visible '^Quiltpage$')
@@ -99,13 +103,15 @@ done
 INSIDE
 
 set +e
+# -noreset: the resource database set between two editors must outlive the moment no client is connected.
 S="$S" STEP="$STEP" QUILTPAGE="$QUILTPAGE" X11_CLIENT="$X11_CLIENT" SDL_VIDEODRIVER=x11 \
-    timeout -k 5 150 xvfb-run -a -e "$S/xvfb.err" -s "-screen 0 1024x800x24" bash "$S/inside.sh"
+    timeout -k 5 150 xvfb-run -a -e "$S/xvfb.err" -s "-screen 0 1024x800x24 -noreset" bash "$S/inside.sh"
 set -e
 ERR=$(cat "$S"/*.err 2>/dev/null || true)
 
 OUT=$(cat "$S/typing.out")
 expect_eq "$OUT" 'ab\r\ncdxp\r\nq \u00E9' "typed, moved and pasted text"
+expect_eq "$(cat "$S/xft.geometry")" "480x640" "window at Xft.dpi 192"
 expect_eq "$(hex_of "$S/copied")" "63 64 78 70 0a 71 20 c3 a9" "copied text (cdxp LF q e-acute)"
 
 OUT=$(cat "$S/window.out")

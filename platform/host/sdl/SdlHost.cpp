@@ -111,6 +111,7 @@ public:
 
     void Raise() override {
         if (!window) return;
+        if (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window);
         SDL_RaiseWindow(window);
         SDL_SetWindowInputFocus(window);
     }

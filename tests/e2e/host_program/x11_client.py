@@ -3,6 +3,7 @@
 
 usage: x11_client.py close WINDOW-ID   the WM_DELETE_WINDOW client message a close button sends
        x11_client.py unfocus           takes the keyboard focus away from every window
+       x11_client.py resources TEXT    sets the X resource database (as xrdb does), e.g. "Xft.dpi: 192"
 """
 import ctypes
 import ctypes.util
@@ -30,6 +31,8 @@ CLIENT_MESSAGE = 33
 CURRENT_TIME = 0
 NONE = 0
 REVERT_TO_NONE = 0
+XA_STRING = 31
+PROP_MODE_REPLACE = 0
 
 
 def open_x11():
@@ -42,6 +45,10 @@ def open_x11():
     x11.XFlush.argtypes = [ctypes.c_void_p]
     x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
     x11.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                    ctypes.c_int, ctypes.c_char_p, ctypes.c_int]
     display = x11.XOpenDisplay(None)
     if not display:
         sys.exit("x11_client: cannot open the display")
@@ -70,11 +77,22 @@ def unfocus():
     x11.XCloseDisplay(display)
 
 
+def resources(text):
+    x11, display = open_x11()
+    data = text.encode() + b"\n"
+    x11.XChangeProperty(display, x11.XDefaultRootWindow(display), x11.XInternAtom(display, b"RESOURCE_MANAGER", 0),
+                        XA_STRING, 8, PROP_MODE_REPLACE, data, len(data))
+    x11.XFlush(display)
+    x11.XCloseDisplay(display)
+
+
 def main():
     if len(sys.argv) == 3 and sys.argv[1] == "close":
         close(int(sys.argv[2], 0))
     elif len(sys.argv) == 2 and sys.argv[1] == "unfocus":
         unfocus()
+    elif len(sys.argv) == 3 and sys.argv[1] == "resources":
+        resources(sys.argv[2])
     else:
         sys.exit(__doc__)
 
