@@ -18,7 +18,8 @@
 //   FocusLost        keys held are let go (without messages) and WM_CANCELMODE goes to the focus
 //                    window, else the active window: an open menu or dropped list closes.
 //   ScreenResize     the handler given to SetRawEventHandler (the shell resizes the screen).
-//   CloseRequest     WM_CLOSE posted to the foreground (active) top-level window.
+//   CloseRequest     WM_CLOSE posted to the foreground (active) top-level window; with none active (the
+//                    program starting, activation passing on), to the next window activated.
 //   InputPanelToggle the handler given to SetRawEventHandler (the shell's input panel).
 //   Quit             PostQuitMessage(0).
 //

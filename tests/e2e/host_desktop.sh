@@ -25,7 +25,7 @@ done
 S="$E2E_HOME/s"
 mkdir -p "$S"
 # Each part's script sleeps in windows of $STEP ms; the xdotool side acts half a window later.
-STEP=3000
+STEP=4000
 printf 'sleep %s\nprint text\n' $((STEP * 2)) > "$S/typing.txt"
 printf 'sleep %s\ndump\nsleep %s\ndump\nsleep %s\ndump\n' $STEP $STEP $STEP > "$S/window.txt"
 printf 'sleep %s\nprint requests\n' $((STEP * 2)) > "$S/first.txt"
