@@ -7,7 +7,7 @@ source "$(dirname "$0")/lib/common.bash"
 HERE="$(dirname "$0")"
 X11_CLIENT="$HERE/host_program/x11_client.py"
 PNG_REGION="$HERE/host_program/png_region.py"
-for tool in xvfb-run xdotool xclip xprop python3; do
+for tool in xvfb-run xdotool xclip xprop setxkbmap python3; do
     command -v "$tool" > /dev/null || { echo "host desktop: skipped ($tool is not installed)"; exit 0; }
 done
 export LSAN_OPTIONS="detect_leaks=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"  # as in host_window.sh
@@ -29,6 +29,7 @@ STEP=4000
 printf 'sleep %s\nprint text\n' $((STEP * 2)) > "$S/typing.txt"
 printf 'sleep %s\ndump\nsleep %s\ndump\nsleep %s\ndump\n' $STEP $STEP $STEP > "$S/window.txt"
 printf 'sleep %s\nprint requests\n' $((STEP * 2)) > "$S/first.txt"
+printf 'sleep %s\nprint text\n' $((STEP * 2)) > "$S/german.txt"
 
 cat > "$S/inside.sh" <<'INSIDE'
 set -u
@@ -100,6 +101,17 @@ for i in $(seq 10); do
     python3 "$X11_CLIENT" close "$w"
     if timeout 5 tail --pid="$pid" -f /dev/null; then echo closed >> closes; else echo "ignored $i" >> closes; kill "$pid"; fi
 done
+
+# The German layout, last since it stays: Shift+2 types '"', AltGr+Q '@', a dead accent joins the next
+# letter, and a left-Alt chord still types nothing.
+setxkbmap -layout de
+"$QUILTPAGE" --zoom 1 --script german.txt > german.out 2> german.err &
+pid=$!
+w=$(visible '^Quiltpage$')
+xdotool key --delay 40 z shift+2 alt+q
+xdotool keydown ISO_Level3_Shift key q keyup ISO_Level3_Shift
+xdotool key --delay 100 dead_acute e
+wait "$pid"
 INSIDE
 
 set +e
@@ -134,4 +146,7 @@ expect_eq "$(cat "$S/focus")" "$(cat "$S/first.window")" "focus after the hand-o
 expect_eq "$(cat "$S/first.out")" "$(printf 'copydata 24\nforeground')" "requests the first editor got"
 
 expect_eq "$(sort "$S/closes" | uniq -c | sed 's/^ *//')" "10 closed" "closes honoured"
+
+OUT=$(cat "$S/german.out")
+expect_eq "$OUT" 'z"@\u00E9' "typed on the German layout"
 echo "host desktop: ok"
