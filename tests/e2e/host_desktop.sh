@@ -30,6 +30,7 @@ printf 'sleep %s\nprint text\n' $((STEP * 2)) > "$S/typing.txt"
 printf 'sleep %s\ndump\nsleep %s\ndump\nsleep %s\ndump\n' $STEP $STEP $STEP > "$S/window.txt"
 printf 'sleep %s\nprint requests\n' $((STEP * 2)) > "$S/first.txt"
 printf 'sleep %s\nprint text\n' $((STEP * 2)) > "$S/german.txt"
+for shot in 1 2 3; do printf 'sleep %s\nscreenshot %s/wheel%s.png\n' $STEP "$S" $shot; done > "$S/wheel.txt"
 
 cat > "$S/inside.sh" <<'INSIDE'
 set -u
@@ -49,6 +50,7 @@ xdotool key --delay 40 alt+f alt+1 super+a ctrl+1 ctrl+comma
 xdotool type --delay 40 'cd'
 xdotool key --delay 40 KP_Left KP_Left KP_Enter KP_End
 xdotool type --delay 40 'x'
+xdotool key --delay 40 Num_Lock KP_1 KP_2 Num_Lock
 printf 'p\nq \303\251' | xclip -selection clipboard -i
 xdotool key --delay 100 ctrl+v shift+Up shift+Home ctrl+c
 sleep 0.5
@@ -70,6 +72,18 @@ sleep "$(awk "BEGIN { print $STEP / 1000 }")"
 python3 "$X11_CLIENT" unfocus
 sleep "$(awk "BEGIN { print $STEP / 1000 }")"
 xdotool windowsize "$w" 960 800
+wait "$pid"
+
+# The horizontal wheel scrolls a long line to the right, Shift and the wheel back to the left.
+"$QUILTPAGE" --zoom 1 --script wheel.txt > wheel.out 2> wheel.err &
+pid=$!
+w=$(visible '^Quiltpage$')
+xdotool type --delay 5 '0123456789abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJ'
+xdotool key Home
+sleep "$(awk "BEGIN { print $STEP * 1.5 / 1000 }")"
+xdotool mousemove --window "$w" 100 100 click 7 click 7
+sleep "$(awk "BEGIN { print $STEP / 1000 }")"
+xdotool keydown shift click 4 keyup shift
 wait "$pid"
 
 # Too large a zoom for the desktop is reduced until the window fits, and it is placed on the desktop.
@@ -122,9 +136,9 @@ set -e
 ERR=$(cat "$S"/*.err 2>/dev/null || true)
 
 OUT=$(cat "$S/typing.out")
-expect_eq "$OUT" 'ab\r\ncdxp\r\nq \u00E9' "typed, moved and pasted text"
+expect_eq "$OUT" 'ab\r\ncdx12p\r\nq \u00E9' "typed, moved and pasted text"
 expect_eq "$(cat "$S/xft.geometry")" "480x640" "window at Xft.dpi 192"
-expect_eq "$(hex_of "$S/copied")" "63 64 78 70 0a 71 20 c3 a9" "copied text (cdxp LF q e-acute)"
+expect_eq "$(hex_of "$S/copied")" "63 64 78 31 32 70 0a 71 20 c3 a9" "copied text (cdx12p LF q e-acute)"
 
 OUT=$(cat "$S/window.out")
 expect_eq "$(cat "$S/geometry")" "480x640" "window at GDK_SCALE=2"
@@ -134,6 +148,11 @@ DUMPS=$(awk '/^QpMenuBar/ { n++ } /^QpPopupMenu/ { print "popup in dump " n + 1 
 expect_eq "$DUMPS" "popup in dump 1" "the menu is open, then closed by the focus loss"
 grep -q '^QUILTPAGE id=0 "Quiltpage" 0,26,480,374 visible' <<< "$OUT" || fail "main window after the resize"
 grep -q '^QpMenuBar id=0 "" 0,374,480,400 visible' <<< "$OUT" || fail "menu bar after the resize"
+
+# The first row of text: each shot shows another part of the line (the caret, at its start, is off it
+# once the line has scrolled).
+ROWS=$(for shot in 1 2 3; do python3 "$PNG_REGION" "$S/wheel$shot.png" 8 27 230 45 | cut -d' ' -f3; done | sort -u | wc -l)
+expect_eq "$ROWS" 3 "different parts of the line after each turn of the wheel"
 
 read -r POSITION GEOMETRY <<< "$(cat "$S/zoomed")"
 expect_eq "$GEOMETRY" "480x640" "--zoom 3 reduced to what fits 800 rows"

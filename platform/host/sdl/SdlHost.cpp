@@ -215,22 +215,15 @@ private:
     }
 
     void Wheel(const SDL_MouseWheelEvent& wheel, std::vector<RawEvent>& events) {
-        const int sign = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
-        int down = sign * wheel.y;
-        int right = sign * wheel.x;
-        // Shift turns the wheel sideways: away from the user is to the left.
-        if ((modifiers & KMOD_SHIFT) && right == 0) {
-            right = -down;
-            down = 0;
-        }
-        if (down != 0) {
+        const WheelTurn turn = WheelFromSdl(wheel.x, wheel.y, wheel.direction == SDL_MOUSEWHEEL_FLIPPED, modifiers);
+        if (turn.down != 0) {
             RawEvent event{RawEventKind::Wheel};
-            event.wheelDelta = down * WheelStep;
+            event.wheelDelta = turn.down * WheelStep;
             events.push_back(event);
         }
-        if (right != 0) {
+        if (turn.right != 0) {
             RawEvent event{RawEventKind::HorizontalWheel};
-            event.wheelDelta = right * WheelStep;
+            event.wheelDelta = turn.right * WheelStep;
             events.push_back(event);
         }
     }

@@ -62,4 +62,11 @@ WORD VirtualKeyFromSdl(SDL_Keycode key, Uint16 modifiers) {
 
 bool ModifiersLetTextThrough(Uint16 modifiers) { return (modifiers & (KMOD_CTRL | KMOD_LALT | KMOD_GUI)) == 0; }
 
+WheelTurn WheelFromSdl(int x, int y, bool flipped, Uint16 modifiers) {
+    const int sign = flipped ? -1 : 1;
+    WheelTurn turn{sign * y, sign * x};
+    if ((modifiers & KMOD_SHIFT) && turn.right == 0) turn = WheelTurn{0, -turn.down};
+    return turn;
+}
+
 }  // namespace device

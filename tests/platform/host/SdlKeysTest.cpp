@@ -52,6 +52,25 @@ TEST(SdlKeys, TextIsTypedOnlyWithoutChordModifiers) {
     }
 }
 
+TEST(SdlKeys, ShiftTurnsTheWheelSidewaysAndAFlippedWheelTurnsBack) {
+    const struct {
+        int x, y;
+        bool flipped;
+        Uint16 modifiers;
+        int down, right;
+    } cases[] = {
+        {0, 1, false, KMOD_NONE, 1, 0},    {0, -2, false, KMOD_NONE, -2, 0}, {0, 1, true, KMOD_NONE, -1, 0},
+        {1, 0, false, KMOD_NONE, 0, 1},    {-1, 0, true, KMOD_NONE, 0, 1},   {0, 1, false, KMOD_LSHIFT, 0, -1},
+        {0, -1, false, KMOD_RSHIFT, 0, 1}, {0, 1, true, KMOD_LSHIFT, 0, 1},  {1, 0, false, KMOD_LSHIFT, 0, 1},
+        {1, 1, false, KMOD_NONE, 1, 1},    {0, 1, false, KMOD_LCTRL, 1, 0},
+    };
+    for (const auto& c : cases) {
+        const device::WheelTurn turn = device::WheelFromSdl(c.x, c.y, c.flipped, c.modifiers);
+        EXPECT_EQ(turn.down, c.down) << c.x << "," << c.y << (c.flipped ? " flipped" : "") << " mod " << c.modifiers;
+        EXPECT_EQ(turn.right, c.right) << c.x << "," << c.y << (c.flipped ? " flipped" : "") << " mod " << c.modifiers;
+    }
+}
+
 TEST(SdlKeys, KeysWithoutACodeAreDropped) {
     for (SDL_Keycode key : {SDLK_F13, SDLK_CAPSLOCK, SDLK_LGUI, SDLK_MENU, SDLK_UNKNOWN}) {
         EXPECT_EQ(device::VirtualKeyFromSdl(key), 0) << SDL_GetKeyName(key);
