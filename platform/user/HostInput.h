@@ -16,7 +16,8 @@
 //   Wheel            WM_MOUSEWHEEL to the focus window.
 //   HorizontalWheel  three WM_HSCROLL (SB_LINEUP left, SB_LINEDOWN right) a notch to the focus window.
 //   FocusLost        keys held are let go (without messages) and WM_CANCELMODE goes to the focus
-//                    window, else the active window: an open menu or dropped list closes.
+//                    window (else the active window) and each of its parents: an open menu or dropped
+//                    list closes.
 //   ScreenResize     the handler given to SetRawEventHandler (the shell resizes the screen).
 //   CloseRequest     WM_CLOSE posted to the foreground (active) top-level window; with none active (the
 //                    program starting, activation passing on), to the next window activated.

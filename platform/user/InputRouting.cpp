@@ -138,7 +138,11 @@ void RouteRawEvent(const RawEvent& event) {
         case RawEventKind::FocusLost:
             // Keys let go elsewhere never come back up here (Alt of Alt+Tab): forget them, keep the locks.
             for (BYTE& state : keyState) state &= 0x01;
-            if (HWND target = KeyboardTarget()) Post(target, WM_CANCELMODE, 0, 0);
+            // The focus window and each window around it end their modes (a combo box's list while its
+            // edit field has the focus).
+            for (Window* w = FocusWindowRecord() ? FocusWindowRecord() : ActiveWindowRecord(); w; w = w->parent) {
+                Post(w->handle, WM_CANCELMODE, 0, 0);
+            }
             break;
         case RawEventKind::CloseRequest:
             closePending = true;

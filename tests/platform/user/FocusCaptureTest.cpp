@@ -228,6 +228,8 @@ TEST_F(FocusCaptureTest, LosingTheDesktopFocusLetsHeldKeysGoAndCancelsModes) {
     EXPECT_GE(GetKeyState(VK_SHIFT), 0);
     EXPECT_EQ(GetKeyState(VK_SHIFT) & 1, capsBefore) << "the toggle state stays";
     EXPECT_EQ(spy.MessagesOf("left"), std::vector<UINT>{WM_CANCELMODE});
+    EXPECT_EQ(spy.MessagesOf("main"), std::vector<UINT>{WM_CANCELMODE}) << "the focus window's parent too";
+    EXPECT_TRUE(spy.MessagesOf("right").empty());
     // The next key is an ordinary key again, not a system key.
     spy.record.clear();
     Deliver({Key(RawEventKind::KeyDown, 'F')});
