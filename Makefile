@@ -8,8 +8,8 @@ DESTDIR ?=
 # Debian packages for building, testing, fonts and the window host.
 DEPS := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
         libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev \
-        fontconfig fonts-dejavu-core fonts-liberation xvfb xauth xdotool xclip x11-utils x11-xkb-utils python3 \
-        clang-14 libclang-rt-14-dev desktop-file-utils appstream dpkg-dev
+        fontconfig fonts-dejavu-core fonts-liberation fonts-wqy-microhei fonts-symbola xvfb xauth xdotool xclip \
+        x11-utils x11-xkb-utils python3 clang-14 libclang-rt-14-dev desktop-file-utils appstream dpkg-dev
 
 .PHONY: deps build build-asan run test bench clean install uninstall package
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/kernel/HostPaths.h"
+#include "platform/kernel/files/HostPaths.h"
 
 namespace device {
 

@@ -1,5 +1,6 @@
 #include "platform/shell/ShellStartup.h"
 
+#include "platform/api/shell.h"
 #include "platform/shell/DesktopLabel.h"
 #include "platform/shell/DoneButton.h"
 #include "platform/shell/InputPanel.h"
@@ -9,6 +10,7 @@
 #include "platform/shell/instance/RemoteWindows.h"
 #include "platform/user/IdleHooks.h"
 #include "platform/user/InputRouting.h"
+#include "platform/user/ShellHooks.h"
 
 namespace device {
 
@@ -24,7 +26,18 @@ void OnInputPanelEvent(const RawEvent& event) {
 
 }  // namespace
 
+void ConnectShellToWindowSystem() {
+    ShellHooks hooks;
+    hooks.findWindowOfAnotherProcess = FindWindowOfAnotherProcess;
+    hooks.isWindowOfAnotherProcess = IsWindowOfAnotherProcess;
+    hooks.sendToWindowOfAnotherProcess = SendToWindowOfAnotherProcess;
+    hooks.bringWindowOfAnotherProcessForward = BringWindowOfAnotherProcessForward;
+    hooks.showDoneButton = [](HWND dialog) { SHDoneButton(dialog, SHDB_SHOW); };
+    InstallShellHooks(hooks);
+}
+
 void StartShell() {
+    ConnectShellToWindowSystem();
     SetRawEventHandler(RawEventKind::InputPanelToggle, OnInputPanelEvent);
     SetRawEventHandler(RawEventKind::ScreenResize, [](const RawEvent& event) { ResizeScreen(event.x, event.y); });
     CreateNavigationBar();

@@ -12,7 +12,7 @@
 #include "platform/host/sdl/X11Desktop.h"
 #include "platform/host/sdl/ZoomChoice.h"
 #include "platform/kernel/DeviceOptions.h"
-#include "platform/kernel/Utf8Codec.h"
+#include "platform/kernel/codepages/Utf8Codec.h"
 
 namespace device {
 
