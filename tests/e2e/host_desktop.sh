@@ -64,7 +64,12 @@ GDK_SCALE=2 "$QUILTPAGE" --script window.txt > window.out 2> window.err &
 pid=$!
 w=$(visible '^Quiltpage$')
 xdotool getwindowgeometry "$w" | sed -n 's/.*Geometry: //p' > geometry
-xprop -id "$w" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ' > icons
+# The icon comes once the program's window is up, just after the first frame.
+for _ in $(seq 50); do
+    xprop -id "$w" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ' > icons
+    [ -s icons ] && break
+    sleep 0.1
+done
 xprop -id "$w" WM_NAME > title
 half
 xdotool mousemove --window "$w" 40 614 click 1
