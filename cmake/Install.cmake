@@ -9,6 +9,8 @@ configure_file(${CMAKE_SOURCE_DIR}/data/quiltpage.metainfo.xml.in ${CMAKE_BINARY
 configure_file(${CMAKE_SOURCE_DIR}/data/quiltpage.1 ${CMAKE_BINARY_DIR}/data/quiltpage.1 @ONLY)
 
 install(TARGETS quiltpage RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The window host module, where the loader looks for it beside bin/ (platform/host/entry/WindowHostLoader.cpp).
+install(TARGETS qp_window_host LIBRARY DESTINATION libexec/quiltpage)
 install(FILES ${CMAKE_SOURCE_DIR}/data/quiltpage.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_BINARY_DIR}/data/${QP_METAINFO_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${CMAKE_BINARY_DIR}/data/quiltpage.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

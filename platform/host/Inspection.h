@@ -1,10 +1,11 @@
 // What a script may ask of the device beyond the platform API: what the screen shows that the API does not
-// tell (the screen itself, the menu bar's buttons, an open menu's items, the Done button) and what the device
-// recorded instead of doing (documents it was asked to open, requests from other processes). The layer that
-// owns each piece answers for it: GDI for the screen, the window system for popup menus, the shell for the
-// rest.
+// tell (the screen itself, the menu bar's buttons, an open menu's items, the Done button, the caret's blink)
+// and what the device recorded instead of doing (documents it was asked to open, requests from other
+// processes). The layer that owns each piece answers for it: GDI for the screen, the window system for popup
+// menus and the caret, the shell for the rest.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,10 +66,22 @@ struct LaunchRequest {
     std::u16string path;  // as the program handed it
 };
 
+struct CaretInfo {
+    HWND owner = nullptr;  // null: no window has the caret
+    POINT client{};        // its top left in the owner's client area
+    bool shown = false;    // in its blink's shown half and not hidden by its owner
+};
+// The thread's caret as it is at this moment (the window system's).
+CaretInfo CurrentCaret();
+
 // The documents the headless device was asked to open, in order.
 const std::vector<LaunchRequest>& RecordedLaunches();
 
-// "copydata BYTES" or "foreground", one per request received from another process, in order.
+// "copydata BYTES" or "foreground", one per request received from another process, in order: the
+// newest MaxLoggedInstanceRequests, once KeepInstanceRequestLog was called (nothing is kept before, so a
+// process that no one inspects does not grow with every hand-over).
+inline constexpr std::size_t MaxLoggedInstanceRequests = 10000;
+void KeepInstanceRequestLog();
 std::vector<std::string> ReceivedInstanceRequests();
 
 }  // namespace device

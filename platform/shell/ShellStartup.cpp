@@ -41,12 +41,14 @@ void StartShell() {
     SetRawEventHandler(RawEventKind::InputPanelToggle, OnInputPanelEvent);
     SetRawEventHandler(RawEventKind::ScreenResize, [](const RawEvent& event) { ResizeScreen(event.x, event.y); });
     CreateNavigationBar();
-    AddIdleHook([] {
-        TidyMenuBars();
-        RefreshNavigationBar();
-        PublishDesktopLabel();
-        ServeInstanceRequests();
-    });
+    AddIdleHook(
+        [] {
+            TidyMenuBars();
+            RefreshNavigationBar();
+            PublishDesktopLabel();
+            ServeInstanceRequests();
+        },
+        AppendInstanceDescriptors);
 }
 
 void ResetShell() {

@@ -13,10 +13,17 @@ OUT=$(DESTDIR="$STAGE" cmake --install "$QP_BUILD_DIR" --prefix /usr/local 2>&1)
 
 ICONS=""
 for size in 16 32 48 64 128 256; do ICONS="$ICONS share/icons/hicolor/${size}x${size}/apps/quiltpage.png"; done
-EXPECTED=$(printf '%s\n' bin/quiltpage share/applications/quiltpage.desktop share/man/man1/quiltpage.1 \
+EXPECTED=$(printf '%s\n' bin/quiltpage libexec/quiltpage/quiltpage-window.so share/applications/quiltpage.desktop share/man/man1/quiltpage.1 \
     share/metainfo/org.quiltpage.quiltpage.metainfo.xml $ICONS | sort)
 expect_eq "$(cd "$STAGE/usr/local" && find . -type f | sed 's|^\./||' | sort)" "$EXPECTED" "installed files"
 [ -x "$STAGE/usr/local/bin/quiltpage" ] || fail "the binary is not executable"
+# The installed binary finds its window host: without a display it reports that, not a missing module.
+set +e
+ERR=$(env DISPLAY=:93 "$STAGE/usr/local/bin/quiltpage" 2>&1 > /dev/null)
+CODE=$?
+set -e
+expect_eq "$CODE" 1 "installed binary without a display"
+grep -q "no display to open a window on" <<< "$ERR" || fail "installed binary: $ERR"
 
 DESKTOP="$STAGE/usr/local/share/applications/quiltpage.desktop"
 OUT=$(desktop-file-validate "$DESKTOP" 2>&1) || fail "desktop entry: $OUT"

@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "platform/host/sdl/LineEnds.h"
+#include "platform/host/sdl/SdlDescriptorWaker.h"
 #include "platform/host/sdl/SdlKeys.h"
 #include "platform/host/sdl/X11Desktop.h"
 #include "platform/host/sdl/ZoomChoice.h"
@@ -19,7 +20,6 @@ namespace device {
 namespace {
 
 constexpr int WheelStep = 120;
-constexpr int ScriptSlice = 20;  // ms
 constexpr char NoDisplay[] = "no display to open a window on (set DISPLAY, or run with --headless)";
 
 bool HasDisplay() {
@@ -51,10 +51,21 @@ int ZoomForDesktop(int requested, int width, int height) {
     return ChooseZoom(requested, scale, width, height, WorkArea());
 }
 
+// The shorter of two waits, -1 being none.
+int Sooner(int a, int b) {
+    if (a < 0) return b;
+    if (b < 0) return a;
+    return std::min(a, b);
+}
+
 class SdlHost : public Host {
 public:
-    SdlHost(int zoom, ScriptedInput script) : zoom(zoom), script(std::move(script)) { SDL_StartTextInput(); }
+    SdlHost(int zoom, ScriptedInput script)
+        : zoom(zoom), script(std::move(script)), waker(std::make_unique<SdlDescriptorWaker>(SDL_RegisterEvents(1))) {
+        SDL_StartTextInput();
+    }
     ~SdlHost() override {
+        waker.reset();
         SDL_StopTextInput();
         if (texture) SDL_DestroyTexture(texture);
         if (renderer) SDL_DestroyRenderer(renderer);
@@ -64,7 +75,7 @@ public:
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
 
-    void WaitForEvents(int timeoutMs, std::vector<RawEvent>& events) override {
+    void WaitForEvents(const WaitRequest& request, std::vector<RawEvent>& events) override {
         if (broken) {
             events.push_back(RawEvent{RawEventKind::Quit});
             return;
@@ -72,12 +83,15 @@ public:
         SDL_Event event;
         while (SDL_PollEvent(&event)) Translate(event, events);
         if (!events.empty()) return;
+        int wait = request.timeoutMs;
         if (script) {
-            // A sleeping script comes back often enough for the window to stay responsive.
-            script(timeoutMs < 0 ? ScriptSlice : std::min(timeoutMs, ScriptSlice), events);
-            return;
+            // The person at the desktop comes first; the script runs whenever they leave it time.
+            wait = Sooner(wait, script(NowMs(), events));
+            if (!events.empty()) return;
         }
-        if (SDL_WaitEventTimeout(&event, timeoutMs < 0 ? -1 : timeoutMs)) {
+        waker->Watch(request.readable);
+        // Sleeps in the desktop's event wait; the waker's event or the time-out ends it too.
+        if (SDL_WaitEventTimeout(&event, wait)) {
             Translate(event, events);
             while (SDL_PollEvent(&event)) Translate(event, events);
         }
@@ -283,6 +297,7 @@ private:
     int textureWidth = 0;
     int textureHeight = 0;
     bool broken = false;  // the window could not be made: the device is told to quit
+    std::unique_ptr<SdlDescriptorWaker> waker;  // stopped before SDL goes
     bool stylusDown = false;
     Uint16 modifiers = 0;
     std::string title = "Quiltpage";
@@ -298,6 +313,11 @@ std::unique_ptr<Host> CreateSdlHost(int zoom, ScriptedInput script, std::string&
     }
     // The window's own close is a close request like any other; SDL_QUIT then means a signal.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // A screen this small is cheapest copied by the CPU: a GL renderer would start a context (tens of
+    // milliseconds before the first frame) and, on a software GL, a pool of threads woken by every
+    // frame; the window's own surface likewise. The environment's SDL variables still choose otherwise.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = DriverChosenOnPurpose() ? std::string("cannot open a window: ") + SDL_GetError() : NoDisplay;
         return nullptr;

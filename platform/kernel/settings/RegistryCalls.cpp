@@ -1,6 +1,9 @@
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,8 @@ namespace {
 struct Registry {
     std::mutex lock;
     device::SettingsDocument current;
+    // The version of the file `current` was read from or saved as.
+    std::optional<device::SettingsFileStamp> stamp;
     // Keys created in this process and not yet written; they survive a reload from the file.
     std::vector<std::u16string> pendingKeys;
     std::map<std::uintptr_t, std::u16string> openKeys;
@@ -61,8 +66,12 @@ bool JoinPath(std::u16string& path, LPCWSTR subKey) {
     return true;
 }
 
+// Reads the file again only when it changed on disk since it was last read or written here.
 void Reload(Registry& registry) {
-    registry.current = device::LoadSettings();
+    if (registry.stamp && *registry.stamp == device::CurrentSettingsStamp()) return;
+    device::SettingsFileStamp stamp;
+    registry.current = device::LoadSettings(&stamp);
+    registry.stamp = stamp;
     for (const std::u16string& pending : registry.pendingKeys) {
         if (!registry.current.KeyExists(pending)) registry.current.Ensure(pending);
     }
@@ -74,13 +83,28 @@ HKEY NewKeyHandle(Registry& registry, const std::u16string& path) {
     return HandleFromValue<HKEY>(value);
 }
 
-// Applies a change to a copy, saves it, and keeps it only when the save succeeded.
+bool FileHolds(const std::string& path, const std::string& text) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    std::string held((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return !file.bad() && held == text;
+}
+
+// Applies a change to a copy, saves it, and keeps it only when the save succeeded. A change that
+// leaves the file's bytes as they are (the same value written again, as at every exit) writes
+// nothing: the file's flush to disk costs more than the rest of a start.
 template <typename Change>
 LONG Commit(Registry& registry, const std::u16string& path, Change change) {
     device::SettingsDocument next = registry.current;
     if (LONG status = change(next.Ensure(path)); status != ERROR_SUCCESS) return status;
+    if (FileHolds(device::SettingsFilePath(), device::FormatSettings(next))) {
+        registry.current = std::move(next);
+        registry.pendingKeys.clear();
+        return ERROR_SUCCESS;
+    }
     if (DWORD error = device::SaveSettings(next); error != ERROR_SUCCESS) return static_cast<LONG>(error);
     registry.current = std::move(next);
+    registry.stamp = device::CurrentSettingsStamp();
     registry.pendingKeys.clear();
     return ERROR_SUCCESS;
 }

@@ -108,6 +108,9 @@ void ServeInstanceRequests() {
     channel.Poll();
 }
 
+void KeepInstanceRequestLog() { Instances().KeepRequestLog(MaxLoggedInstanceRequests); }
+void AppendInstanceDescriptors(std::vector<int>& fds) { Instances().AppendReadable(fds); }
+
 std::vector<std::string> ReceivedInstanceRequests() { return Instances().ReceivedRequests(); }
 
 }  // namespace device

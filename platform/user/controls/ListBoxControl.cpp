@@ -10,6 +10,7 @@
 #include "platform/user/Window.h"
 #include "platform/user/controls/ListBoxPainter.h"
 #include "platform/user/controls/ControlNotify.h"
+#include "platform/user/controls/ControlProc.h"
 
 namespace device {
 
@@ -17,12 +18,18 @@ namespace {
 
 constexpr int StateSlot = 0;
 constexpr int ExtraBytes = 4;
+// A drag held above or below the rows moves one row a tick, scrolling the list.
+constexpr UINT_PTR AutoScrollTimerId = 0x4C42;
+constexpr UINT AutoScrollMs = 60;
 
 struct ListBoxState {
     ListBoxModel model;
     HFONT font = nullptr;
     DropListHook dropHook;  // set for a combo box's dropped list
     bool pressedInRows = false;
+    ControlLife life;
+    POINT dragPoint{};           // where the held stylus last was
+    bool autoScrolling = false;  // it is held above or below the rows: the timer runs
     explicit ListBoxState(ListOrder order) : model(order) {}
 };
 
@@ -119,16 +126,52 @@ LRESULT OnButtonDown(HWND list, ListBoxState& state, LPARAM lParam) {
     return 0;
 }
 
+void StopAutoScroll(HWND list, ListBoxState& state) {
+    if (state.autoScrolling) KillTimer(list, AutoScrollTimerId);
+    state.autoScrolling = false;
+}
+
+// Above the rows the item before the top one becomes current, below them the one after the
+// bottom one; true when the point is there.
+bool StepOutsideRows(HWND list, ListBoxState& state, POINT point) {
+    const ListLayout layout = LayoutOf(list, state);
+    const bool above = point.y < layout.rows.top;
+    const bool below = point.y >= layout.rows.bottom;
+    if (!above && !below) return false;
+    const int top = state.model.Top();
+    const int target = above ? top - 1 : top + layout.visibleRows;
+    MoveTo(list, state, std::clamp(target, 0, state.model.Count() - 1));
+    return true;
+}
+
+void Drag(HWND list, ListBoxState& state, POINT point) {
+    state.dragPoint = point;
+    const int index = ListRowAt(LayoutOf(list, state), state.model, point);
+    if (index >= 0) MoveTo(list, state, index);
+    const bool outside = state.model.Count() > 0 && StepOutsideRows(list, state, point);
+    if (outside && !state.autoScrolling) {
+        state.autoScrolling = SetTimer(list, AutoScrollTimerId, AutoScrollMs, nullptr) != 0;
+    } else if (!outside) {
+        StopAutoScroll(list, state);
+    }
+}
+
 LRESULT OnMouseMove(HWND list, ListBoxState& state, WPARAM keys, LPARAM lParam) {
     if (!(keys & MK_LBUTTON)) return 0;
-    const int index = ListRowAt(LayoutOf(list, state), state.model, PointOf(lParam));
-    if (index >= 0 && (state.pressedInRows || state.dropHook)) MoveTo(list, state, index);
+    if (state.pressedInRows || state.dropHook) Drag(list, state, PointOf(lParam));
     return 0;
+}
+
+void OnAutoScrollTimer(HWND list, ListBoxState& state) {
+    if (!state.pressedInRows && !state.dropHook) return StopAutoScroll(list, state);
+    if (!(GetKeyState(VK_LBUTTON) & 0x8000)) return StopAutoScroll(list, state);
+    if (!StepOutsideRows(list, state, state.dragPoint)) StopAutoScroll(list, state);
 }
 
 LRESULT OnButtonUp(HWND list, ListBoxState& state, LPARAM lParam) {
     const bool pressed = state.pressedInRows;
     state.pressedInRows = false;
+    StopAutoScroll(list, state);
     if (!state.dropHook) {
         if (GetCapture() == list) ReleaseCapture();
         return 0;
@@ -238,7 +281,11 @@ LRESULT Dispatch(HWND list, ListBoxState& state, UINT message, WPARAM wParam, LP
         case WM_MOUSEWHEEL:
             Scroll(list, state, -GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3);
             return 0;
+        case WM_TIMER:
+            if (wParam == AutoScrollTimerId) OnAutoScrollTimer(list, state);
+            return 0;
         case WM_CAPTURECHANGED:
+            StopAutoScroll(list, state);
             if (state.dropHook && reinterpret_cast<HWND>(lParam) != list) state.dropHook(DropListEvent::Cancelled, -1);
             return 0;
         case WM_ENABLE: Redraw(list); return 0;
@@ -247,34 +294,24 @@ LRESULT Dispatch(HWND list, ListBoxState& state, UINT message, WPARAM wParam, LP
     }
 }
 
-LRESULT ListBoxProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CREATE) {
+struct ListBoxTraits : ControlTraits<ListBoxState> {
+    static constexpr int StateSlot = device::StateSlot;
+    static constexpr std::optional<LRESULT> OutOfMemory = LB_ERRSPACE;
+    static LRESULT OnCreate(HWND list, const CREATESTRUCTW&) {
         const ListOrder order = (StyleOf(list) & LBS_SORT) ? ListOrder::Sorted : ListOrder::AsAdded;
-        auto* state = new (std::nothrow) ListBoxState(order);
-        if (!state) return -1;
-        SetWindowLongPtrW(list, StateSlot, reinterpret_cast<LONG_PTR>(state));
-        return 0;
+        return AttachControlState<ListBoxTraits>(list, order) ? 0 : -1;
     }
-    ListBoxState* state = StateOf(list);
-    if (!state) return DefWindowProcW(list, message, wParam, lParam);
-    if (message == WM_DESTROY) {
-        SetWindowLongPtrW(list, StateSlot, 0);
-        delete state;
-        return 0;
+    static LRESULT Dispatch(HWND list, ListBoxState& state, UINT message, WPARAM wParam, LPARAM lParam) {
+        return device::Dispatch(list, state, message, wParam, lParam);
     }
-    try {
-        return Dispatch(list, *state, message, wParam, lParam);
-    } catch (const std::bad_alloc&) {
-        return LB_ERRSPACE;
-    }
-}
+};
 
 }  // namespace
 
 void RegisterListBoxClass() {
     WNDCLASSW windowClass{};
     windowClass.style = CS_DBLCLKS;
-    windowClass.lpfnWndProc = ListBoxProc;
+    windowClass.lpfnWndProc = ControlProc<ListBoxTraits>;
     windowClass.cbWndExtra = ExtraBytes;
     windowClass.lpszClassName = ListBoxClassName;
     RegisterSystemClass(windowClass);

@@ -8,8 +8,10 @@
 
 #include "platform/api/gdi.h"
 #include "platform/kernel/DeviceOptions.h"
+#include "platform/user/Caret.h"
 #include "platform/user/MessageQueue.h"
 #include "platform/user/SystemClasses.h"
+#include "platform/user/controls/ControlProc.h"
 #include "platform/user/edit/EditInput.h"
 #include "platform/user/edit/EditMessages.h"
 #include "platform/user/edit/EditOperations.h"
@@ -97,6 +99,8 @@ LRESULT OnCreate(HWND window, const CREATESTRUCTW& create) {
 
 LRESULT OnFocus(EditState& state, bool gained) {
     state.focused = gained;
+    if (gained) TakeCaret(state);
+    else if (CaretOwner() == state.window) DestroyCaret();
     InvalidateAll(state);
     Notify(state, gained ? EN_SETFOCUS : EN_KILLFOCUS);
     return 0;
@@ -152,7 +156,10 @@ LRESULT Dispatch(EditWindow& state, UINT message, WPARAM wParam, LPARAM lParam) 
         case WM_LBUTTONDBLCLK: return OnStylusDown(state, lParam, wParam, true);
         case WM_MOUSEMOVE: OnStylusMove(state, PointOf(lParam)); return 0;
         case WM_LBUTTONUP: OnStylusUp(state, PointOf(lParam)); return 0;
-        case WM_CAPTURECHANGED: state.selecting = false; state.scrollDrag = ScrollDrag::None; return 0;
+        case WM_CAPTURECHANGED: EndStylusDrag(state); return 0;
+        case WM_TIMER:
+            if (wParam == AutoScrollTimerId) OnAutoScrollTimer(state);
+            return 0;
         case WM_MOUSEWHEEL: OnWheel(state, GET_WHEEL_DELTA_WPARAM(wParam)); return 0;
         case WM_VSCROLL:
         case WM_HSCROLL:
@@ -246,38 +253,18 @@ LRESULT Handle(EditWindow& state, UINT message, WPARAM wParam, LPARAM lParam) {
     return result;
 }
 
-// Keeps the state alive while a message for it is being handled; the last one out frees a state
-// whose window was destroyed meanwhile.
-class HandlingScope {
-public:
-    explicit HandlingScope(EditWindow& state) : state(state) { ++state.extras.handling; }
-    ~HandlingScope() {
-        if (--state.extras.handling == 0 && state.extras.destroyed) delete &state;
+struct EditTraits : ControlTraits<EditWindow> {
+    static constexpr int StateSlot = device::StateSlot;
+    static LRESULT OnCreate(HWND window, const CREATESTRUCTW& create) { return device::OnCreate(window, create); }
+    static LRESULT Dispatch(HWND, EditWindow& state, UINT message, WPARAM wParam, LPARAM lParam) {
+        return Handle(state, message, wParam, lParam);
     }
-    HandlingScope(const HandlingScope&) = delete;
-    HandlingScope& operator=(const HandlingScope&) = delete;
-
-private:
-    EditWindow& state;
-};
-
-LRESULT EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CREATE) return OnCreate(window, *reinterpret_cast<const CREATESTRUCTW*>(lParam));
-    EditWindow* state = WindowStateOf(window);
-    if (!state) return DefWindowProcW(window, message, wParam, lParam);
-    if (message == WM_DESTROY) {
-        SetWindowLongPtrW(window, StateSlot, 0);
+    static void OnDestroy(HWND window, EditWindow&) {
         if (GetCapture() == window) ReleaseCapture();
-        if (state->extras.handling > 0) {
-            state->extras.destroyed = true;
-        } else {
-            delete state;
-        }
-        return 0;
     }
-    HandlingScope scope(*state);
-    return Handle(*state, message, wParam, lParam);
-}
+    static int& Handling(EditWindow& state) { return state.extras.handling; }
+    static bool& Destroyed(EditWindow& state) { return state.extras.destroyed; }
+};
 
 }  // namespace
 
@@ -290,7 +277,7 @@ EditState* EditStateOf(HWND window) {
 
 void RegisterEditClass() {
     WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = EditProc;
+    windowClass.lpfnWndProc = ControlProc<EditTraits>;
     windowClass.cbWndExtra = ExtraBytes;
     windowClass.lpszClassName = EditClassName;
     RegisterSystemClass(windowClass);
