@@ -64,7 +64,7 @@ std::u16string TypedOrPicked(FileDialogState& state) {
 
 void AcceptFileDialog(FileDialogState& state) {
     const std::u16string typed = TypedOrPicked(state);
-    std::u16string path = ResolveTypedName(state.folder, typed, HomeFolder());
+    std::u16string path = ResolveTypedName(state.folder, typed, HomeFolderPath());
     if (path.empty()) {
         BackToName(state);
         return;

@@ -1,10 +1,10 @@
 #include "platform/commdlg/FileNameRules.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 #include "platform/kernel/files/HostPaths.h"
+#include "platform/kernel/files/StateFolder.h"
 
 namespace device {
 
@@ -52,10 +52,7 @@ std::u16string ResolveTypedName(const std::u16string& folder, const std::u16stri
     return Normalised(JoinFolderAndName(folder, name));
 }
 
-std::u16string HomeFolder() {
-    const char* home = std::getenv("HOME");
-    return home && *home == '/' ? PlatformPathFromHost(home) : std::u16string();
-}
+std::u16string HomeFolderPath() { return PlatformPathFromHost(HomeFolder()); }
 
 std::u16string FolderOfPath(const std::u16string& path) {
     const std::size_t slash = path.rfind(u'\\');

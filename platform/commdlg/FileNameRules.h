@@ -12,8 +12,8 @@ namespace device {
 std::u16string ResolveTypedName(const std::u16string& folder, const std::u16string& typed,
                                 const std::u16string& home = {});
 
-// The user's home folder as a platform path ($HOME); empty when it is not set.
-std::u16string HomeFolder();
+// The user's home folder as a platform path (what "~\\" stands for in a typed name).
+std::u16string HomeFolderPath();
 
 std::u16string JoinFolderAndName(const std::u16string& folder, const std::u16string& name);
 // The folder part of a path ("\" for a name in the root); empty when the path has no '\'.

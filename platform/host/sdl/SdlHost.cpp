@@ -311,7 +311,7 @@ std::unique_ptr<Host> CreateSdlHost(int zoom, ScriptedInput script, std::string&
         error = NoDisplay;
         return nullptr;
     }
-    // The window's own close is a close request like any other; SDL_QUIT then means a signal.
+    // The window's close event is the one close request; SDL would otherwise add an SDL_QUIT to it.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // A screen this small is cheapest copied by the CPU: a GL renderer would start a context (tens of
     // milliseconds before the first frame) and, on a software GL, a pool of threads woken by every
