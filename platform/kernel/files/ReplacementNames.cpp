@@ -31,7 +31,10 @@ std::string TemporaryName(const std::string& folder, const std::string& target) 
 }
 
 void RemoveTemporariesOfEndedProcesses(const std::string& folder, const std::string& target) {
-    const std::string prefix = "." + NameOf(target).substr(0, MaxTemporaryStem) + ".";
+    // Built step by step: GCC 12's optimiser warns falsely (-Wrestrict) about "." + std::string here.
+    std::string prefix = ".";
+    prefix += NameOf(target).substr(0, MaxTemporaryStem);
+    prefix += '.';
     const std::string suffix = ".tmp";
     DIR* listing = ::opendir(folder.c_str());
     if (!listing) return;

@@ -13,6 +13,7 @@
 #include "platform/kernel/files/HostReplacement.h"
 #include "platform/kernel/files/StateFolder.h"
 #include "platform/kernel/settings/DamagedCopies.h"
+#include "platform/kernel/settings/LargePages.h"
 
 namespace device {
 namespace {
@@ -48,6 +49,7 @@ ReadOutcome ReadWholeFile(const std::string& path, std::string& text, SettingsFi
     stamp = StampOf(path, info);
     if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) <= MaxSettingsBytes) {
         text.reserve(static_cast<std::size_t>(info.st_size));
+        PreferLargePages(text.data(), text.capacity());
     }
     char chunk[65536];
     ReadOutcome outcome = ReadOutcome::Read;
