@@ -1,14 +1,17 @@
 # Front door: make deps | build | run | test | bench
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# make install [PREFIX=/usr/local] [DESTDIR=staging folder]
+PREFIX ?= /usr/local
+DESTDIR ?=
 
 # Debian packages for building, testing, fonts and the window host.
 DEPS := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-        libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev \
-        fontconfig fonts-dejavu-core fonts-liberation fonts-wqy-microhei fonts-symbola xvfb xauth xdotool python3 \
-        clang-14 libclang-rt-14-dev
+        libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev \
+        fontconfig fonts-dejavu-core fonts-liberation fonts-wqy-microhei fonts-symbola xvfb xauth xdotool xclip \
+        x11-utils x11-xkb-utils python3 clang-14 libclang-rt-14-dev desktop-file-utils appstream dpkg-dev
 
-.PHONY: deps build build-asan run test bench clean
+.PHONY: deps build build-asan run test bench clean install uninstall package
 
 deps:
 	@missing=""; \
@@ -49,6 +52,21 @@ bench: deps
 	cmake --build build-release -j $(JOBS) --target benchmarks quiltpage
 	@for b in build-release/bench/bench_*; do echo "== $$b"; $$b; done
 	@echo "== bench/giant_documents.py"; python3 bench/giant_documents.py --build build-release
+
+# Only what is installed is built for these: the editor and its theme icons.
+install: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	cmake --build build -j $(JOBS) --target quiltpage quiltpage_icons
+	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+
+uninstall:
+	DESTDIR="$(DESTDIR)" cmake --build build --target uninstall
+
+# A Debian package in build/package/: sudo apt install ./build/package/quiltpage_*.deb
+package: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	cmake --build build -j $(JOBS) --target quiltpage quiltpage_icons
+	cd build && cpack -G DEB
 
 clean:
 	rm -rf build build-asan build-release
