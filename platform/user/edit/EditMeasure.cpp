@@ -76,6 +76,15 @@ bool Advance(const EditState& state, LazyDc& dc, std::size_t from, std::size_t t
         count = std::min(count, to - pos);
         std::size_t next = pos + count;
         for (std::size_t i = 0; i < count;) {
+            // Measured units are summed in a register: this loop walks whole lines when the caret
+            // goes to the end of a long one.
+            int sum = x;
+            while (i < count && run[i] != u'\t' && run[i] < cache.advances.size() && cache.advances[run[i]] >= 0) {
+                sum += cache.advances[run[i]];
+                ++i;
+            }
+            x = sum;
+            if (i == count) break;
             const char16_t unit = run[i];
             if (unit == u'\t') {
                 x = NextTabStop(state, x);
