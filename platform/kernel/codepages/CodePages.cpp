@@ -93,12 +93,12 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, const char* src, int srcLen,
     bool strict = (flags & MB_ERR_INVALID_CHARS) != 0;
     // A single-byte page with room for every unit: one unit a byte, one bounds check for all.
     if (page != CP_UTF8 && dst != nullptr && static_cast<std::size_t>(dstCap) >= length) {
+        // Outside 0x80..0x9F every byte is its own unit in each single-byte page: one widening
+        // pass (which the compiler vectorises), then the page's own table for the few bytes left.
+        for (std::size_t i = 0; i < length; ++i) dst[i] = static_cast<unsigned char>(src[i]);
         for (std::size_t i = 0; i < length; ++i) {
             const auto byte = static_cast<unsigned char>(src[i]);
-            if (byte < 0x80) {
-                dst[i] = byte;
-                continue;
-            }
+            if (byte < 0x80 || byte > 0x9F) continue;
             bool undefined = false;
             dst[i] = device::DecodeSingleByte(page, byte, undefined);
             if (undefined && strict) return Fail(ERROR_NO_UNICODE_TRANSLATION);
