@@ -64,10 +64,11 @@ bool AppendUtf16(EditorControl& control, const BYTE* chunk, DWORD count, BYTE* c
     int total = carried + static_cast<int>(count);
     int units = total / 2;
     WCHAR text[ConversionCapacity] = {};
-    for (int i = 0; i < units; ++i) {
-        text[i] = static_cast<WCHAR>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-        if (text[i] == 0) return false;
-    }
+    // The zero check is kept out of the pairing loop so that the loop runs without branches.
+    bool zero = false;
+    for (int i = 0; i < units; ++i) text[i] = static_cast<WCHAR>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    for (int i = 0; i < units; ++i) zero |= text[i] == 0;
+    if (zero) return false;
     carried = total % 2;
     if (carried) carry[0] = bytes[total - 1];
     if (units > 0) Append(control, text);
