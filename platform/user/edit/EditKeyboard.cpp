@@ -67,6 +67,8 @@ bool OnEditKey(EditState& state, WORD key, Modifiers modifiers) {
     const Extend extend = ExtendOf(modifiers);
     const std::size_t caret = state.caret;
     const bool hasSelection = SelectionStart(state) != SelectionEnd(state);
+    // A modifier pressed on its own moves nothing: Shift pressed again between two Downs keeps the column.
+    if (key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU) return false;
     if (key != VK_RETURN) state.afterTypedCr = false;
     if (key != VK_UP && key != VK_DOWN && key != VK_PRIOR && key != VK_NEXT) state.goalX = -1;
     switch (key) {
