@@ -131,7 +131,9 @@ TEST_F(EditKeyTest, EachKeyAnswersWhetherItWasHandled) {
 TEST_F(EditKeyTest, UpAndDownKeepTheirColumnUntilTheCaretMovesOtherwise) {
     // Lines of one letter each, so a column is the same distance from the left on every line.
     const std::u16string text = u"xxxx\r\nx\r\nxxxx";  // the lines start at 0, 6 and 9
-    const Chord up{VK_UP}, down{VK_DOWN}, left{VK_LEFT}, home{VK_HOME}, typed{'X', false, false, u'x'};
+    const Chord up{VK_UP}, down{VK_DOWN}, left{VK_LEFT}, home{VK_HOME};
+    // A character alone, as the input panel sends it: no key-down to forget the column by.
+    const Chord typed{0, false, false, u'x'};
     struct Case {
         const char* what;
         std::vector<Chord> keys;
@@ -150,7 +152,13 @@ TEST_F(EditKeyTest, UpAndDownKeepTheirColumnUntilTheCaretMovesOtherwise) {
         SCOPED_TRACE(c.what);
         SetText(text);
         Select(3, 3);
-        for (const Chord& key : c.keys) Press(key);
+        for (const Chord& key : c.keys) {
+            if (key.key == 0) {
+                Type(std::u16string(1, key.ch));
+            } else {
+                Press(key);
+            }
+        }
         EXPECT_EQ(Selection(), std::make_pair(c.wantStart, c.wantEnd));
     }
 }
