@@ -31,8 +31,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::copy(data, data + size, padded.begin());
     HWND dialog = CreateDialogIndirectParamW(device.instance, padded.data(), device.parent, QuietProc, 0);
     if (dialog) {
+        // Every item became one control of the dialog, with its id (0xFFFF, the usual static's, is -1).
+        std::size_t children = 0;
         for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
             if (GetParent(child) != dialog) std::abort();
+            ++children;
+        }
+        if (children != parsed->items.size()) std::abort();
+        for (const device::DialogItemTemplate& item : parsed->items) {
+            if (!GetDlgItem(dialog, item.id == 0xFFFF ? -1 : item.id)) std::abort();
         }
         DestroyWindow(dialog);
         if (IsWindow(dialog)) std::abort();
