@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 60
 # Debian packages for building, testing, fonts and the window host.
 DEPS := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
         libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev \
-        fontconfig fonts-dejavu-core fonts-liberation xvfb xauth xdotool python3 \
+        fontconfig fonts-dejavu-core fonts-liberation fonts-wqy-microhei fonts-symbola xvfb xauth xdotool python3 \
         clang-14 libclang-rt-14-dev
 
 .PHONY: deps build build-asan build-fuzz run test fuzz bench clean

@@ -6,9 +6,6 @@
 // Product name, version, copyright and web address; ends on Done.
 class AboutDialog : public ModalDialog {
 public:
-    static constexpr int TemplateId = IDD_ABOUT;
-    static constexpr int ProductNameControl = IDC_ABOUT_NAME;
-
     AboutDialog(int templateId, HINSTANCE instance);
     INT_PTR OnInitDialog(HWND dialogWindow, WPARAM wParam) override;
 

@@ -9,7 +9,6 @@
 namespace {
 
 constexpr int NameBufferSize = 128;
-constexpr int QuitCommand = ID_QUIT;
 
 }  // namespace
 
@@ -35,7 +34,7 @@ LRESULT AppWindow::OnNotify(HWND, WPARAM, LPARAM) { return 0; }
 void AppWindow::OnMenuBarCreated() {}
 
 int AppWindow::OnCommand(HWND target, int id, HWND, int) {
-    if (id != QuitCommand) return 0;
+    if (id != ID_QUIT) return 0;
     SendMessageW(target, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(target));
     SendMessageW(target, WM_CLOSE, 0, 0);
     return 1;

@@ -7,13 +7,6 @@
 
 namespace {
 
-constexpr UINT ClassNameString = IDS_APP_CLASS;
-constexpr UINT TitleString = IDS_APP_TITLE;
-constexpr UINT ProgramIcon = IDI_QUILTPAGE;
-constexpr UINT AcceleratorTable = IDR_ACCELERATORS;
-constexpr UINT MenuBarResource = IDR_MENU_BAR;
-constexpr UINT MenuBarBitmap = IDB_PREVIEW_BUTTON;
-
 // The window object lives in the device's local heap so that its allocation can fail like any other.
 EditorWindow* NewEditorWindow(HINSTANCE instance, LPCWSTR commandLine) {
     void* memory = LocalAlloc(LPTR, sizeof(EditorWindow));
@@ -33,13 +26,13 @@ int ProgramMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int showComma
     if (!editor) return 0;
     AppWindow* app = editor;
     int result = 0;
-    if (!app->FindRunningInstance(ClassNameString, TitleString)) {
+    if (!app->FindRunningInstance(IDS_APP_CLASS, IDS_APP_TITLE)) {
         app->InitControlLibrary(ICC_UPDOWN_CLASS);
         app->InitShellControls();
-        if (LOWORD(app->RegisterWindowClass(ClassNameString, ProgramIcon)) != 0 &&
-            app->CreateMainWindow(ClassNameString, TitleString)) {
-            app->LoadAcceleratorTable(AcceleratorTable);
-            if (app->AttachMenuBar(MenuBarResource, MenuBarBitmap, 1)) {
+        if (LOWORD(app->RegisterWindowClass(IDS_APP_CLASS, IDI_QUILTPAGE)) != 0 &&
+            app->CreateMainWindow(IDS_APP_CLASS, IDS_APP_TITLE)) {
+            app->LoadAcceleratorTable(IDR_ACCELERATORS);
+            if (app->AttachMenuBar(IDR_MENU_BAR, IDB_PREVIEW_BUTTON, 1)) {
                 editor->CreateContents();
                 app->ShowMainWindow(showCommand);
                 result = app->RunMessageLoop();

@@ -1,5 +1,5 @@
 // Drawing a screenful of editor text: a 480x640 screen at 192 dpi, line after line of the default
-// 9-point fixed-pitch font, opaque, as the edit control paints it.
+// 9-point fixed-pitch font, opaque, as the edit control paints it; also with characters the font lacks.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -19,7 +19,7 @@ struct VgaScreen {
     }
 };
 
-void DrawScreenOfText(benchmark::State& state, int columns) {
+void DrawScreenOfText(benchmark::State& state, int columns, const std::u16string& word = u"Quilt") {
     static VgaScreen screen;
     LOGFONTW record{};
     record.lfHeight = -24;
@@ -32,7 +32,7 @@ void DrawScreenOfText(benchmark::State& state, int columns) {
     GetTextMetricsW(dc, &metrics);
     // Lines longer than the screen: what lies past the right edge must cost nothing.
     std::u16string line;
-    for (int i = 0; static_cast<int>(line.size()) < columns; ++i) line += u"<p class=\"note\">Quilt " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u"</p> ";
+    for (int i = 0; static_cast<int>(line.size()) < columns; ++i) line += u"<p class=\"note\">" + word + u" " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u"</p> ";
     line.resize(static_cast<std::size_t>(columns));
     const int lines = 640 / metrics.tmHeight + 1;
     const RECT all{0, 0, 480, 640};
@@ -50,8 +50,11 @@ void DrawScreenOfText(benchmark::State& state, int columns) {
 
 void BM_ScreenOfText(benchmark::State& state) { DrawScreenOfText(state, 30); }
 void BM_ScreenOfLongLines(benchmark::State& state) { DrawScreenOfText(state, 4000); }
+// Characters the face lacks, drawn from the faces fontconfig names for them (CJK, a symbol).
+void BM_ScreenOfFallbackText(benchmark::State& state) { DrawScreenOfText(state, 30, u"\u4E2D\u6587\u26C4"); }
 
 BENCHMARK(BM_ScreenOfText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScreenOfLongLines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScreenOfFallbackText)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

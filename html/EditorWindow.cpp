@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr UINT TitleString = IDS_APP_TITLE;
-constexpr UINT PreviewToolTipString = IDS_PREVIEW_TOOLTIP;
 constexpr int PreviewButtonIndex = 4;
 constexpr int ToolTipBufferSize = 64;
 
@@ -59,7 +57,7 @@ void EditorWindow::OnDestroy() {
 
 LPCWSTR EditorWindow::GetTitle() {
     LPCWSTR title = nullptr;
-    if (LoadStringW(instance, TitleString, reinterpret_cast<LPWSTR>(&title), 0) <= 0 || !title) return u"";
+    if (LoadStringW(instance, IDS_APP_TITLE, reinterpret_cast<LPWSTR>(&title), 0) <= 0 || !title) return u"";
     return title;
 }
 
@@ -93,7 +91,7 @@ LRESULT EditorWindow::OnNotify(HWND, WPARAM, LPARAM) { return 0; }
 
 void EditorWindow::OnMenuBarCreated() {
     WCHAR text[ToolTipBufferSize] = {};
-    LoadStringW(instance, PreviewToolTipString, text, ToolTipBufferSize);
+    LoadStringW(instance, IDS_PREVIEW_TOOLTIP, text, ToolTipBufferSize);
     const size_t length = std::char_traits<WCHAR>::length(text);
     auto* copy = static_cast<LPWSTR>(LocalAlloc(LPTR, (length + 1) * sizeof(WCHAR)));
     if (copy) {
@@ -160,7 +158,7 @@ void EditorWindow::RunFixedMarkup(HWND, WORD id) {
 
 void EditorWindow::RunTemplate(HWND, WORD) {
     WideString opening;
-    opening.LoadFromResource(instance, TemplateString, TemplateMaxChars);
+    opening.LoadFromResource(instance, IDS_HTML_TEMPLATE, TemplateMaxChars);
     // Without the template text there is nothing to wrap the selection in.
     if (!opening.Buffer()) return;
     InsertMarkup(opening.Buffer(), TemplateClosing);
@@ -168,12 +166,12 @@ void EditorWindow::RunTemplate(HWND, WORD) {
 }
 
 void EditorWindow::RunAbout(HWND, WORD) {
-    AboutDialog about(AboutDialog::TemplateId, instance);
+    AboutDialog about(IDD_ABOUT, instance);
     about.RunModal(window);
 }
 
 void EditorWindow::RunTable(HWND, WORD) {
-    TableDialog table(TableDialog::TemplateId, instance);
+    TableDialog table(IDD_TABLE, instance);
     if (table.RunModal(window) != 0 && table.markup.Length() > 0) InsertMarkup(table.markup.Buffer(), nullptr);
 }
 

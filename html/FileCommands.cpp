@@ -11,13 +11,6 @@
 
 namespace {
 
-constexpr UINT LoadFailedString = IDS_LOAD_FAILED;
-constexpr UINT SaveFailedString = IDS_SAVE_FAILED;
-constexpr UINT OpenFilterString = IDS_OPEN_FILTER;
-constexpr UINT DefaultExtensionString = IDS_DEFAULT_EXTENSION;
-constexpr UINT SaveTitleString = IDS_SAVE_AS_TITLE;
-constexpr UINT OpenTitleString = IDS_OPEN_TITLE;
-constexpr UINT SaveAsFilterString = IDS_SAVE_FILTER;
 constexpr int MessageSize = 256;
 constexpr LPCWSTR DefaultName = u"Default";
 // "\" + "Default" + up to ten digits + ".html" + terminator.
@@ -33,14 +26,14 @@ void EditorWindow::AutoSave(HWND owner) {
     if (textControl.TextLength() < 1) return;
     if (SaveTextFile(textControl, documentPath)) return;
     WideString message;
-    message.LoadFromResource(instance, SaveFailedString, MessageSize);
+    message.LoadFromResource(instance, IDS_SAVE_FAILED, MessageSize);
     MessageBoxW(owner, message.Buffer() ? message.Buffer() : u"", GetTitle(), MB_OK | MB_ICONSTOP);
 }
 
 void EditorWindow::NewDocument() {
     FileChooser chooser;
-    chooser.LoadFilter(instance, OpenFilterString, DefaultExtensionString);
-    chooser.LoadTitle(instance, SaveTitleString);
+    chooser.LoadFilter(instance, IDS_OPEN_FILTER, IDS_DEFAULT_EXTENSION);
+    chooser.LoadTitle(instance, IDS_SAVE_AS_TITLE);
     if (!chooser.RunSave(window)) return;
     CopyPath(documentPath, chooser.File());
     textControl.Clear();
@@ -48,8 +41,8 @@ void EditorWindow::NewDocument() {
 
 void EditorWindow::OpenDocument() {
     FileChooser chooser;
-    chooser.LoadFilter(instance, OpenFilterString, DefaultExtensionString);
-    chooser.LoadTitle(instance, OpenTitleString);
+    chooser.LoadFilter(instance, IDS_OPEN_FILTER, IDS_DEFAULT_EXTENSION);
+    chooser.LoadTitle(instance, IDS_OPEN_TITLE);
     if (!chooser.RunOpen(window)) return;
     WCHAR previousPath[MAX_PATH];
     CopyPath(previousPath, documentPath);
@@ -57,7 +50,7 @@ void EditorWindow::OpenDocument() {
     textControl.SetRedraw(false);
     const LoadOutcome outcome = LoadTextFileWithOutcome(textControl, chooser.File());
     if (outcome != LoadOutcome::Loaded) {
-        ShowErrorBox(window, LoadFailedString);
+        ShowErrorBox(window, IDS_LOAD_FAILED);
         // The chosen file must never be overwritten by what the control holds now: the previous
         // document goes back to its own path, a partial read gets a fresh default name.
         if (outcome == LoadOutcome::NotOpened)
@@ -70,11 +63,11 @@ void EditorWindow::OpenDocument() {
 
 void EditorWindow::SaveDocumentAs() {
     FileChooser chooser;
-    chooser.LoadFilter(instance, SaveAsFilterString, DefaultExtensionString);
-    chooser.LoadTitle(instance, SaveTitleString);
+    chooser.LoadFilter(instance, IDS_SAVE_FILTER, IDS_DEFAULT_EXTENSION);
+    chooser.LoadTitle(instance, IDS_SAVE_AS_TITLE);
     if (!chooser.RunSave(window)) return;
     CopyPath(documentPath, chooser.File());
-    if (!SaveTextFile(textControl, chooser.File())) ShowErrorBox(window, SaveFailedString);
+    if (!SaveTextFile(textControl, chooser.File())) ShowErrorBox(window, IDS_SAVE_FAILED);
 }
 
 void EditorWindow::PreviewDocument(HWND owner) {

@@ -38,7 +38,7 @@ int LeadingNumber(LPCWSTR text) {
 
 }  // namespace
 
-FontDialog::FontDialog(HINSTANCE instance) : ModalDialog(TemplateId, instance), font(nullptr) {}
+FontDialog::FontDialog(HINSTANCE instance) : ModalDialog(IDD_FONT, instance), font(nullptr) {}
 
 FontDialog::~FontDialog() = default;
 
@@ -52,8 +52,8 @@ LONG FontDialog::HeightFromPointSize(int size, int dpi) {
 
 INT_PTR FontDialog::OnInitDialog(HWND dialogWindow, WPARAM) {
     LOGFONTW record{};
-    HWND faces = GetDlgItem(dialogWindow, FaceList);
-    HWND sizes = GetDlgItem(dialogWindow, SizeList);
+    HWND faces = GetDlgItem(dialogWindow, IDC_FONT_FACE);
+    HWND sizes = GetDlgItem(dialogWindow, IDC_FONT_SIZE);
     HDC dc = GetDC(dialogWindow);
     EnumFontFamiliesW(dc, nullptr, AddFace, reinterpret_cast<LPARAM>(faces));
     const int saved = SaveDC(dc);
@@ -70,7 +70,7 @@ INT_PTR FontDialog::OnInitDialog(HWND dialogWindow, WPARAM) {
     for (LPCWSTR item : SizeItems) SendMessageW(sizes, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
     wnsprintfW(text, TextBufferSize, u"%d", size);
     SelectExact(sizes, text);
-    SendDlgItemMessageW(dialogWindow, BoldBox, BM_SETCHECK, record.lfWeight == FW_BOLD ? BST_CHECKED : BST_UNCHECKED,
+    SendDlgItemMessageW(dialogWindow, IDC_FONT_BOLD, BM_SETCHECK, record.lfWeight == FW_BOLD ? BST_CHECKED : BST_UNCHECKED,
                         0);
     return 1;
 }
@@ -82,7 +82,7 @@ INT_PTR FontDialog::OnCommand(HWND dialogWindow, int id, LPARAM control, int cod
         const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
         ReleaseDC(dialogWindow, dc);
         WCHAR text[TextBufferSize] = {};
-        if (CurrentItemText(GetDlgItem(dialogWindow, SizeList), text, TextBufferSize)) {
+        if (CurrentItemText(GetDlgItem(dialogWindow, IDC_FONT_SIZE), text, TextBufferSize)) {
             record.lfHeight = HeightFromPointSize(LeadingNumber(text), dpi);
         } else {
             // No size item is current (the font's size is not in the list): keep its height.
@@ -91,8 +91,8 @@ INT_PTR FontDialog::OnCommand(HWND dialogWindow, int id, LPARAM control, int cod
             record.lfHeight = current.lfHeight;
         }
         record.lfWeight =
-            SendDlgItemMessageW(dialogWindow, BoldBox, BM_GETCHECK, 0, 0) == BST_CHECKED ? FW_BOLD : FW_NORMAL;
-        CurrentItemText(GetDlgItem(dialogWindow, FaceList), record.lfFaceName, LF_FACESIZE);
+            SendDlgItemMessageW(dialogWindow, IDC_FONT_BOLD, BM_GETCHECK, 0, 0) == BST_CHECKED ? FW_BOLD : FW_NORMAL;
+        CurrentItemText(GetDlgItem(dialogWindow, IDC_FONT_FACE), record.lfFaceName, LF_FACESIZE);
         font->CreateFromRecord(record);
     }
     return ModalDialog::OnCommand(dialogWindow, id, control, code);

@@ -7,10 +7,6 @@
 
 class FontDialog : public ModalDialog {
 public:
-    static constexpr int TemplateId = IDD_FONT;
-    static constexpr int FaceList = IDC_FONT_FACE;
-    static constexpr int SizeList = IDC_FONT_SIZE;
-    static constexpr int BoldBox = IDC_FONT_BOLD;
 
     explicit FontDialog(HINSTANCE instance);
     ~FontDialog() override;

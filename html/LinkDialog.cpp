@@ -14,9 +14,9 @@ struct Attribute {
     LPCWSTR prefix;
 };
 constexpr Attribute Attributes[] = {
-    {LinkDialog::RelList, u"rel=\""},     {LinkDialog::HrefField, u"href=\""},
-    {LinkDialog::SrcField, u"src=\""},    {LinkDialog::TypeList, u"type=\""},
-    {LinkDialog::TitleField, u"title=\""}, {LinkDialog::IdField, u"id=\""},
+    {IDC_LINK_REL, u"rel=\""},     {IDC_LINK_HREF, u"href=\""},
+    {IDC_LINK_SRC, u"src=\""},    {IDC_LINK_TYPE, u"type=\""},
+    {IDC_LINK_TITLE, u"title=\""}, {IDC_LINK_ID, u"id=\""},
 };
 
 // Appends text at length, never past the buffer's last unit, which stays the terminator.
@@ -27,14 +27,14 @@ void AppendBounded(LPWSTR buffer, int capacity, int& length, LPCWSTR text) {
 
 }  // namespace
 
-LinkDialog::LinkDialog(HINSTANCE instance) : ModalDialog(TemplateId, instance) { statement[0] = 0; }
+LinkDialog::LinkDialog(HINSTANCE instance) : ModalDialog(IDD_LINK, instance) { statement[0] = 0; }
 
 LinkDialog::~LinkDialog() = default;
 
 INT_PTR LinkDialog::OnInitDialog(HWND dialogWindow, WPARAM) {
-    for (LPCWSTR item : RelItems) SendDlgItemMessageW(dialogWindow, RelList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    for (LPCWSTR item : RelItems) SendDlgItemMessageW(dialogWindow, IDC_LINK_REL, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
     for (LPCWSTR item : TypeItems)
-        SendDlgItemMessageW(dialogWindow, TypeList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+        SendDlgItemMessageW(dialogWindow, IDC_LINK_TYPE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
     return 1;
 }
 
@@ -51,7 +51,7 @@ INT_PTR LinkDialog::OnCommand(HWND dialogWindow, int id, LPARAM control, int cod
             AppendBounded(statement, StatementSize, length, text);
             AppendBounded(statement, StatementSize, length, u"\" ");
         }
-        if (SendDlgItemMessageW(dialogWindow, DisabledBox, BM_GETCHECK, 0, 0) == BST_CHECKED)
+        if (SendDlgItemMessageW(dialogWindow, IDC_LINK_DISABLED, BM_GETCHECK, 0, 0) == BST_CHECKED)
             AppendBounded(statement, StatementSize, length, u"disabled");
         AppendBounded(statement, StatementSize, length, u">");
     }

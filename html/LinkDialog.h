@@ -6,10 +6,6 @@
 
 class LinkDialog : public ModalDialog {
 public:
-    static constexpr int TemplateId = IDD_LINK;
-    static constexpr int RelList = IDC_LINK_REL, HrefField = IDC_LINK_HREF, SrcField = IDC_LINK_SRC,
-                         TypeList = IDC_LINK_TYPE, TitleField = IDC_LINK_TITLE, IdField = IDC_LINK_ID,
-                         DisabledBox = IDC_LINK_DISABLED;
     static constexpr int FieldTextSize = 256;
     // Room for the longest statement: six values at their limit with their prefixes and "disabled".
     static constexpr int StatementSize = 6 + 6 * (7 + (FieldTextSize - 1) + 2) + 8 + 1 + 1;

@@ -15,7 +15,5 @@ struct MarkupRow {
 std::span<const MarkupRow> FixedMarkup();
 const MarkupRow* FindFixedMarkup(WORD id);
 
-constexpr WORD InsertTemplateCommand = ID_HTML_TEMPLATE;
-constexpr UINT TemplateString = IDS_HTML_TEMPLATE;
 constexpr int TemplateMaxChars = 128;
 inline constexpr WCHAR TemplateClosing[] = u"\r\n</body>\r\n</html>\r\n";

@@ -5,7 +5,6 @@
 namespace {
 
 constexpr int FormatBufferSize = 32;
-constexpr UINT TitleString = IDS_APP_TITLE;
 constexpr int TitleBufferSize = 128;
 
 struct FieldSetup {
@@ -16,11 +15,11 @@ struct FieldSetup {
 };
 
 constexpr FieldSetup Fields[] = {
-    {TableDialog::ColumnsField, 1, TableDialog::ColumnsSpin, 65556},
-    {TableDialog::RowsField, 1, TableDialog::RowsSpin, 65586},
-    {TableDialog::BorderField, 2, TableDialog::BorderSpin, 20},
-    {TableDialog::PaddingField, 1, TableDialog::PaddingSpin, 20},
-    {TableDialog::SpacingField, 1, TableDialog::SpacingSpin, 20},
+    {IDC_TABLE_COLUMNS, 1, IDC_TABLE_COLUMNS_SPIN, 65556},
+    {IDC_TABLE_ROWS, 1, IDC_TABLE_ROWS_SPIN, 65586},
+    {IDC_TABLE_BORDER, 2, IDC_TABLE_BORDER_SPIN, 20},
+    {IDC_TABLE_PADDING, 1, IDC_TABLE_PADDING_SPIN, 20},
+    {IDC_TABLE_SPACING, 1, IDC_TABLE_SPACING_SPIN, 20},
 };
 
 // Appends text; false when the string could not grow (Append then leaves it without a buffer).
@@ -70,16 +69,16 @@ void TableDialog::BuildMarkup(WideString& markup, UINT border, UINT padding, UIN
 
 INT_PTR TableDialog::OnCommand(HWND dialogWindow, int id, LPARAM control, int code) {
     if (id == IDOK) {
-        const UINT border = ReadField(dialogWindow, BorderField);
-        const UINT padding = ReadField(dialogWindow, PaddingField);
-        const UINT spacing = ReadField(dialogWindow, SpacingField);
-        const UINT rows = ReadField(dialogWindow, RowsField);
-        const UINT columns = ReadField(dialogWindow, ColumnsField);
+        const UINT border = ReadField(dialogWindow, IDC_TABLE_BORDER);
+        const UINT padding = ReadField(dialogWindow, IDC_TABLE_PADDING);
+        const UINT spacing = ReadField(dialogWindow, IDC_TABLE_SPACING);
+        const UINT rows = ReadField(dialogWindow, IDC_TABLE_ROWS);
+        const UINT columns = ReadField(dialogWindow, IDC_TABLE_COLUMNS);
         if (static_cast<int>(rows) > MaxRows || static_cast<int>(columns) > MaxColumns) {
             // Reported like every other failure of the program, under its title.
             WCHAR title[TitleBufferSize] = {};
-            LoadStringW(instance, TitleString, title, TitleBufferSize);
-            ShowErrorBox(instance, dialogWindow, TooLargeString, title);
+            LoadStringW(instance, IDS_APP_TITLE, title, TitleBufferSize);
+            ShowErrorBox(instance, dialogWindow, IDS_TABLE_TOO_LARGE, title);
             return 1;
         }
         BuildMarkup(markup, border, padding, spacing, rows, columns);

@@ -79,6 +79,8 @@ constexpr WPARAM MK_LBUTTON = 0x0001;
 constexpr WPARAM MK_SHIFT = 0x0004;
 constexpr WPARAM MK_CONTROL = 0x0008;
 constexpr int WHEEL_DELTA = 120;
+// The signed turn of the wheel a WM_MOUSEWHEEL carries, in multiples of WHEEL_DELTA.
+constexpr int GET_WHEEL_DELTA_WPARAM(WPARAM w) { return static_cast<std::int16_t>(HIWORD(w)); }
 
 // Window styles.
 constexpr DWORD WS_OVERLAPPED = 0x00000000;
@@ -306,6 +308,7 @@ constexpr int IDCANCEL = 2;
 constexpr int IDC_STATIC = -1;
 
 // Virtual keys.
+constexpr WORD VK_LBUTTON = 0x01;  // the stylus, as GetKeyState reports it
 constexpr WORD VK_BACK = 0x08;
 constexpr WORD VK_TAB = 0x09;
 constexpr WORD VK_RETURN = 0x0D;

@@ -1,11 +1,11 @@
 // The common-controls initialisation the program calls at start.
 #include "platform/api/comctl.h"
+#include "platform/api/kernel.h"
 #include "platform/comctl/UpDownControl.h"
-#include "platform/user/LastError.h"
 
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init) {
     if (!init || init->dwSize != sizeof(INITCOMMONCONTROLSEX)) {
-        device::SetDeviceLastError(device::ErrorInvalidParameter);
+        SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     if ((init->dwICC & ICC_UPDOWN_CLASS) && !device::RegisterUpDownClass()) return FALSE;

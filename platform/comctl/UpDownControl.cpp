@@ -198,7 +198,7 @@ LRESULT OnButtonDown(HWND upDown, UpDownState& state, LPARAM lParam) {
     RECT upper;
     RECT lower;
     HalvesOf(upDown, upper, lower);
-    const int y = static_cast<SHORT>(HIWORD(static_cast<WPARAM>(lParam)));
+    const int y = GET_Y_LPARAM(lParam);
     state.pressed = y < upper.bottom ? Pressed::Up : Pressed::Down;
     InvalidateRect(upDown, nullptr, TRUE);
     SetCapture(upDown);

@@ -7,6 +7,7 @@
 #include "platform/api/shell.h"
 #include "platform/commdlg/FileDialog.h"
 #include "platform/commdlg/FileNameRules.h"
+#include "platform/user/ModalLoop.h"
 
 namespace device {
 
@@ -51,39 +52,24 @@ bool ReadRecord(OPENFILENAMEW* record, FileDialogKind kind, FileDialogState& sta
 
 BOOL Run(OPENFILENAMEW* record, FileDialogKind kind) {
     FileDialogState state;
-    HWND owner = nullptr;
-    bool ownerEnabled = false;
     try {
         if (!ReadRecord(record, kind, state)) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;
         }
-        owner = IsWindow(record->hwndOwner) ? record->hwndOwner : nullptr;
-        ownerEnabled = owner && IsWindowEnabled(owner);
+        HWND owner = ModalOwner(record->hwndOwner);
         HWND window = CreateFileDialogWindow(state, owner);
         if (!window) {
             SetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return FALSE;
         }
-        if (owner) EnableWindow(owner, FALSE);
+        DisabledOwner disabled(owner);
         ShowWindow(window, SW_SHOW);
         SetActiveWindow(window);
         SetFocus(GetDlgItem(window, FileNameFieldId));
-        MSG msg;
-        while (!state.done && IsWindow(window)) {
-            const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-            if (got == 0) {
-                PostQuitMessage(static_cast<int>(msg.wParam));  // the outer loop must see it too
-                break;
-            }
-            if (got < 0) break;
-            if (!IsDialogMessageW(window, &msg)) {
-                TranslateMessage(&msg);
-                DispatchMessageW(&msg);
-            }
-        }
-        // The owner takes the activation back before the dialog goes, so nothing else gets it.
-        if (owner && ownerEnabled) EnableWindow(owner, TRUE);
+        RunModalLoop([&state, window] { return state.done || !IsWindow(window); },
+                     [window](MSG& msg) { return IsDialogMessageW(window, &msg) != FALSE; });
+        disabled.Restore();
         if (IsWindow(state.menuBar)) DestroyWindow(state.menuBar);
         if (IsWindow(window)) {
             SetWindowLongPtrW(window, GWL_USERDATA, 0);
@@ -92,7 +78,7 @@ BOOL Run(OPENFILENAMEW* record, FileDialogKind kind) {
         }
         return state.done ? state.result : FALSE;
     } catch (const std::bad_alloc&) {
-        if (owner && ownerEnabled) EnableWindow(owner, TRUE);
+        // The owner was enabled again on the way out of the block.
         if (IsWindow(state.menuBar)) DestroyWindow(state.menuBar);
         if (state.window && IsWindow(state.window)) DestroyWindow(state.window);
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);

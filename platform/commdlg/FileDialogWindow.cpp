@@ -33,7 +33,7 @@ void OnListChange(FileDialogState& state, WORD code) {
         return;
     }
     // A tap opens a folder at once, as on the handheld; the arrow keys only move through the list.
-    const bool tapped = (GetKeyState(0x01) & 0x8000) != 0;
+    const bool tapped = (GetKeyState(VK_LBUTTON) & 0x8000) != 0;
     if (code == LBN_DBLCLK || tapped) {
         EnterFolder(state, entry.kind == FolderEntry::Kind::Parent ? FolderOfPath(state.folder)
                                                                    : JoinFolderAndName(state.folder, entry.name));

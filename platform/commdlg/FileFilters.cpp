@@ -1,6 +1,6 @@
 #include "platform/commdlg/FileFilters.h"
 
-#include "platform/kernel/WildcardMatch.h"
+#include "platform/kernel/files/WildcardMatch.h"
 
 namespace device {
 

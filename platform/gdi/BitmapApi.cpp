@@ -13,7 +13,7 @@
 #include "platform/gdi/Raster.h"
 #include "platform/gdi/StockIcons.h"
 #include "platform/kernel/DeviceOptions.h"
-#include "platform/kernel/ResourceFormat.h"
+#include "platform/kernel/resources/ResourceFormat.h"
 
 using namespace device;
 
@@ -151,12 +151,11 @@ SIZE IconSize(HICON icon) {
     return SIZE{image.pixels.width, image.pixels.height};
 }
 
-bool DrawBitmapTransparent(HDC dc, int x, int y, HBITMAP bitmap, const RECT& part) {
+bool DrawBitmapTransparent(HDC dc, const RECT& destination, HBITMAP bitmap, const RECT& part) {
     DrawTarget target;
     const auto* object = GdiObjects::Instance().FindAs<BitmapObject>(HandleValue(bitmap));
     if (!object || !ResolveTarget(dc, target)) return false;
-    const RECT destination = target.ToSurface(RECT{x, y, x + part.right - part.left, y + part.bottom - part.top});
-    BlendImage(*target.surface, target.clip, destination, object->image, part);
+    BlendImage(*target.surface, target.clip, target.ToSurface(destination), object->image, part);
     return true;
 }
 

@@ -11,8 +11,8 @@ SIZE DialogBaseUnits(HFONT font) {
     auto* object = objects.FindAs<FontObject>(HandleValue(font));
     if (!object) object = objects.FindAs<FontObject>(objects.SystemFont());
     RealizedFont& realized = RealizeFontObject(*object);
-    static constexpr char16_t letters[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    const int width = MeasureText(realized, letters, 52, nullptr);
+    static constexpr char16_t Letters[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    const int width = MeasureText(realized, Letters, 52, nullptr);
     return SIZE{(width / 26 + 1) / 2, realized.Metrics().tmHeight};
 }
 

@@ -8,7 +8,6 @@
 #include "platform/gdi/Raster.h"
 #include "platform/gdi/RealizedFont.h"
 #include "platform/gdi/TextRender.h"
-#include "platform/gdi/TextUnits.h"
 
 using namespace device;
 

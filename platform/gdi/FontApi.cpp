@@ -7,7 +7,7 @@
 #include "platform/gdi/FontMatcher.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/RealizedFont.h"
-#include "platform/gdi/TextUnits.h"
+#include "platform/kernel/codepages/Utf8Codec.h"
 #include "platform/kernel/DeviceOptions.h"
 
 namespace device {
@@ -42,7 +42,7 @@ HFONT CreateFontIndirectW(const LOGFONTW* logFont) {
 int GetTextFaceW(HDC dc, int count, LPWSTR faceName) {
     const DeviceContext* context = FindDeviceContext(dc);
     if (!context) return 0;
-    const std::u16string family = Utf16FromUtf8(SelectedFont(*context).Family());
+    const std::u16string family = DecodeUtf8(SelectedFont(*context).Family());
     if (!faceName) return static_cast<int>(family.size()) + 1;
     if (count <= 0) return 0;
     const std::size_t copied = std::min(family.size(), static_cast<std::size_t>(count - 1));
@@ -65,7 +65,7 @@ int EnumFontFamiliesW(HDC dc, LPCWSTR family, FONTENUMPROCW proc, LPARAM lParam)
         for (LPCWSTR p = family; *p; ++p) wanted += static_cast<char16_t>(*p >= u'A' && *p <= u'Z' ? *p + 32 : *p);
     int result = 1;
     for (const FamilyEntry& entry : ListFamilies()) {
-        const std::u16string name = Utf16FromUtf8(entry.family);
+        const std::u16string name = DecodeUtf8(entry.family);
         if (family) {
             std::u16string lower = name;
             for (char16_t& c : lower)

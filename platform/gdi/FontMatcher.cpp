@@ -9,7 +9,7 @@
 #include <map>
 #include <tuple>
 
-#include "platform/gdi/TextUnits.h"
+#include "platform/kernel/codepages/Utf8Codec.h"
 
 namespace device {
 namespace {
@@ -17,6 +17,7 @@ namespace {
 struct FontConfigState {
     bool available = false;
     std::map<std::tuple<std::string, std::string, bool, bool>, FaceChoice> matches;
+    std::map<std::tuple<std::string, std::string, bool, bool, char32_t>, FaceChoice> fallbacks;
     std::vector<FamilyEntry> families;
     bool familiesListed = false;
 };
@@ -61,7 +62,9 @@ std::string GenericFamily(const LOGFONTW& record) {
 std::string RequestedFamily(const LOGFONTW& record) {
     std::size_t length = 0;
     while (length < LF_FACESIZE && record.lfFaceName[length]) ++length;
-    if (length) return Utf8FromUtf16(record.lfFaceName, length);
+    // A name that cannot be spelt in UTF-8 (a lone surrogate) names no face: the generic family serves.
+    std::string name;
+    if (length && EncodeUtf8(std::u16string_view(record.lfFaceName, length), name)) return name;
     return GenericFamily(record);
 }
 
@@ -75,19 +78,34 @@ bool SameFamily(const std::string& a, const std::string& b) {
            });
 }
 
-// Free faces made to the metrics of common handheld and desktop faces.
-const char* MetricStandIn(const std::string& name) {
-    static const std::pair<const char*, const char*> standIns[] = {
-        {"tahoma", "Liberation Sans"}, {"arial", "Liberation Sans"}, {"helvetica", "Liberation Sans"},
-        {"times new roman", "Liberation Serif"}, {"courier new", "Liberation Mono"},
+struct StandIn {
+    const char* face;
+    const char* family;
+    double emScale;
+};
+
+// Free faces made to the metrics of common handheld and desktop faces. The handheld's dialog face
+// has narrower letters than its stand-in: drawn a size smaller, the stand-in has that face's dialog
+// units (6 by 13 at 8 points and 96 dpi) and the labels laid out in them stay whole.
+const StandIn* MetricStandIn(const std::string& name) {
+    static const StandIn standIns[] = {
+        {"tahoma", "Liberation Sans", 0.95},          {"arial", "Liberation Sans", 1.0},
+        {"helvetica", "Liberation Sans", 1.0},        {"times new roman", "Liberation Serif", 1.0},
+        {"courier new", "Liberation Mono", 1.0},
     };
-    for (const auto& [face, standIn] : standIns) {
-        if (SameFamily(name, face)) return standIn;
+    for (const StandIn& standIn : standIns) {
+        if (SameFamily(name, standIn.face)) return &standIn;
     }
     return nullptr;
 }
 
-FaceChoice MatchFamilies(const std::string& name, const std::string& generic, bool bold, bool italic) {
+bool BoolOf(FcPattern* pattern, const char* object) {
+    FcBool value = FcFalse;
+    return FcPatternGetBool(pattern, object, 0, &value) == FcResultMatch && value;
+}
+
+// With `c` (not 0), only faces whose character set holds it are taken.
+FaceChoice MatchFamilies(const std::string& name, const std::string& generic, bool bold, bool italic, char32_t c = 0) {
     FaceChoice choice;
     FcPattern* pattern = FcPatternCreate();
     // The generic family comes after the name, so that a face this machine lacks is replaced by
@@ -97,15 +115,27 @@ FaceChoice MatchFamilies(const std::string& name, const std::string& generic, bo
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    if (c != 0) {
+        FcCharSet* wanted = FcCharSetCreate();
+        FcCharSetAddChar(wanted, static_cast<FcChar32>(c));
+        FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+        FcCharSetDestroy(wanted);
+    }
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
     if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+        FcCharSet* has = nullptr;
+        const bool covers = c == 0 || (FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch && has &&
+                                       FcCharSetHasChar(has, static_cast<FcChar32>(c)));
         choice.file = StringOf(match, FC_FILE);
         choice.index = IntegerOf(match, FC_INDEX, 0);
         choice.family = StringOf(match, FC_FAMILY);
-        choice.found = !choice.file.empty();
-        choice.embolden = bold && IntegerOf(match, FC_WEIGHT, FC_WEIGHT_REGULAR) < FC_WEIGHT_DEMIBOLD;
+        choice.found = covers && !choice.file.empty();
+        // The configuration says when a face stands in for a bold it lacks (and then may report
+        // the weight asked for, not the face's own).
+        choice.embolden = bold && (BoolOf(match, FC_EMBOLDEN) ||
+                                   IntegerOf(match, FC_WEIGHT, FC_WEIGHT_REGULAR) < FC_WEIGHT_DEMIBOLD);
         choice.slant = italic && IntegerOf(match, FC_SLANT, FC_SLANT_ROMAN) == FC_SLANT_ROMAN;
         choice.fixedPitch = IntegerOf(match, FC_SPACING, FC_PROPORTIONAL) >= FC_MONO;
         FcPatternDestroy(match);
@@ -130,13 +160,27 @@ const FaceChoice& MatchFace(const LOGFONTW& record) {
         choice = MatchFamilies(name, generic, bold, italic);
         // A face this machine lacks but whose metrics a free face copies: the copy keeps dialog
         // layouts measured in that face's units the size they were designed at.
-        const char* standIn = MetricStandIn(name);
+        const StandIn* standIn = MetricStandIn(name);
         if (standIn && !SameFamily(choice.family, name)) {
-            FaceChoice replacement = MatchFamilies(standIn, generic, bold, italic);
-            if (replacement.found && SameFamily(replacement.family, standIn)) choice = std::move(replacement);
+            FaceChoice replacement = MatchFamilies(standIn->family, generic, bold, italic);
+            if (replacement.found && SameFamily(replacement.family, standIn->family)) {
+                choice = std::move(replacement);
+                choice.emScale = standIn->emScale;
+            }
         }
     }
     return state.matches.emplace(key, std::move(choice)).first->second;
+}
+
+const FaceChoice& MatchFaceFor(const LOGFONTW& record, char32_t c) {
+    FontConfigState& state = State();
+    const bool bold = record.lfWeight >= 600;
+    const bool italic = record.lfItalic != 0;
+    const auto key = std::make_tuple(RequestedFamily(record), GenericFamily(record), bold, italic, c);
+    if (const auto it = state.fallbacks.find(key); it != state.fallbacks.end()) return it->second;
+    FaceChoice choice;
+    if (state.available && c != 0) choice = MatchFamilies(std::get<0>(key), std::get<1>(key), bold, italic, c);
+    return state.fallbacks.emplace(key, std::move(choice)).first->second;
 }
 
 const std::vector<FamilyEntry>& ListFamilies() {

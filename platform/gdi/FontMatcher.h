@@ -16,6 +16,7 @@ struct FaceChoice {
     bool embolden = false;  // bold was asked for and the face has none of its own
     bool slant = false;     // likewise italic
     bool fixedPitch = false;
+    double emScale = 1.0;   // a stand-in for a missing face is drawn at this share of the size asked for
 };
 
 // What the record asks fontconfig for: the face name, or the generic family its pitch and family
@@ -26,6 +27,9 @@ std::string GenericFamily(const LOGFONTW& record);
 
 // Cached per request; fontconfig starts on first use.
 const FaceChoice& MatchFace(const LOGFONTW& record);
+// The face fontconfig prefers for the record among those whose character set holds `c`; not found
+// when no installed face has it.
+const FaceChoice& MatchFaceFor(const LOGFONTW& record, char32_t c);
 
 struct FamilyEntry {
     std::string family;

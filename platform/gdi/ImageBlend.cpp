@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/gdi/Raster.h"
-#include "platform/kernel/ResourceFormat.h"
+#include "platform/kernel/resources/ResourceFormat.h"
 
 namespace device {
 

@@ -6,7 +6,7 @@
 
 namespace device {
 
-// Draws the part of the bitmap (bitmap pixels) with its top-left corner at (x, y) of the context.
-bool DrawBitmapTransparent(HDC dc, int x, int y, HBITMAP bitmap, const RECT& part);
+// Draws the part of the bitmap (bitmap pixels) scaled into the destination (context coordinates).
+bool DrawBitmapTransparent(HDC dc, const RECT& destination, HBITMAP bitmap, const RECT& part);
 
 }  // namespace device

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/api/kernel.h"
-#include "platform/kernel/HostReplacement.h"
+#include "platform/kernel/files/HostReplacement.h"
 
 namespace device {
 namespace {

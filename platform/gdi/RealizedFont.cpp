@@ -53,7 +53,7 @@ int RealizedFont::RequestedEmPixels(const LOGFONTW& record, int dpi) {
 
 std::shared_ptr<RealizedFont> RealizedFont::Realize(const LOGFONTW& record, int dpi) {
     // A positive height asks for a cell, which only the face can turn into an em; the key keeps the two apart.
-    using Key = std::tuple<std::string, int, bool, int, bool, bool, LONG, bool, bool, bool>;
+    using Key = std::tuple<std::string, int, bool, int, bool, bool, LONG, bool, bool, bool, double>;
     static auto* cache = new std::map<Key, std::shared_ptr<RealizedFont>>;
     const FaceChoice& choice = MatchFace(record);
     const bool cellHeight = record.lfHeight > 0;
@@ -62,7 +62,7 @@ std::shared_ptr<RealizedFont> RealizedFont::Realize(const LOGFONTW& record, int 
     const Key key{choice.file,      choice.index,         cellHeight,
                   requested,        choice.embolden,      choice.slant,
                   record.lfWeight >= 600 ? FW_BOLD : FW_NORMAL, record.lfItalic != 0,
-                  record.lfUnderline != 0, record.lfStrikeOut != 0};
+                  record.lfUnderline != 0, record.lfStrikeOut != 0, choice.emScale};
     if (const auto it = cache->find(key); it != cache->end()) return it->second;
 
     int em = cellHeight ? std::clamp(requested, 1, MaxEmPixels) : requested;
@@ -73,8 +73,15 @@ std::shared_ptr<RealizedFont> RealizedFont::Realize(const LOGFONTW& record, int 
         const double cell = static_cast<double>(face->ascender - face->descender) / face->units_per_EM;
         em = std::clamp(static_cast<int>(requested / cell + 0.5), 1, MaxEmPixels);
     }
+    if (choice.emScale != 1.0 && dpi > 0) {
+        // Rounded at the 96-dpi size, so that twice the dpi gives exactly twice the glyphs.
+        const double at96 = std::round(em * choice.emScale * 96.0 / dpi);
+        em = std::clamp(static_cast<int>(std::lround(at96 * dpi / 96.0)), 1, MaxEmPixels);
+    }
     std::shared_ptr<RealizedFont> font(new RealizedFont);
     font->face = std::make_unique<Face>();
+    font->request = record;
+    font->emPixels = em;
     if (face && FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em)) == 0) {
         font->face->face = face;
         font->face->embolden = choice.embolden;
@@ -163,19 +170,48 @@ const Glyph& RealizedFont::GlyphOf(char32_t c) {
     return high.emplace(c, Render(c)).first->second;
 }
 
+RealizedFont::Face* RealizedFont::FaceFor(char32_t c, unsigned& glyphIndex) {
+    glyphIndex = FT_Get_Char_Index(face->face, c);
+    // Control characters and lone surrogates (bytes a file's code page could not decode) have no
+    // glyph anywhere; asking fontconfig for them would be wasted.
+    if (glyphIndex != 0 || c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0xD800 && c < 0xE000)) return face.get();
+    const FaceChoice& choice = MatchFaceFor(request, c);
+    if (!choice.found) return face.get();
+    auto& slot = fallbacks[{choice.file, choice.index}];
+    if (!slot) {
+        slot = std::make_unique<Face>();
+        FT_Face opened = nullptr;
+        if (FT_New_Face(Library(), choice.file.c_str(), choice.index, &opened) == 0) {
+            if (FT_Set_Pixel_Sizes(opened, 0, static_cast<FT_UInt>(emPixels)) == 0) {
+                slot->face = opened;
+                slot->embolden = choice.embolden;
+                slot->slant = choice.slant;
+            } else {
+                FT_Done_Face(opened);
+            }
+        }
+    }
+    if (!slot->face) return face.get();
+    const FT_UInt index = FT_Get_Char_Index(slot->face, c);
+    if (index == 0) return face.get();
+    glyphIndex = index;
+    return slot.get();
+}
+
 Glyph RealizedFont::Render(char32_t c) {
     Glyph glyph;
     if (!HasFace()) {
         glyph.advance = metrics.tmAveCharWidth;
         return glyph;
     }
-    FT_Face f = face->face;
-    const FT_UInt index = FT_Get_Char_Index(f, c);
+    unsigned index = 0;
+    Face* drawing = FaceFor(c, index);
+    FT_Face f = drawing->face;
     if (FT_Load_Glyph(f, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) != 0) return glyph;
     FT_GlyphSlot slot = f->glyph;
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-        if (face->slant) FT_GlyphSlot_Oblique(slot);
-        if (face->embolden) FT_GlyphSlot_Embolden(slot);
+        if (drawing->slant) FT_GlyphSlot_Oblique(slot);
+        if (drawing->embolden) FT_GlyphSlot_Embolden(slot);
     }
     glyph.advance = Round26(slot->advance.x);
     if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return glyph;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -46,8 +47,13 @@ private:
     RealizedFont();
     void ComputeMetrics(const LOGFONTW& record, int emPixels);
     Glyph Render(char32_t c);
+    // The face that draws `c`: this font's own, else the fallback fontconfig names for it.
+    Face* FaceFor(char32_t c, unsigned& glyphIndex);
 
     std::unique_ptr<Face> face;
+    LOGFONTW request{};
+    int emPixels = 0;
+    std::map<std::pair<std::string, int>, std::unique_ptr<Face>> fallbacks;  // by file and index
     std::string family;
     TEXTMETRICW metrics{};
     int underlineOffset = 1;

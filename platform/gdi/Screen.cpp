@@ -1,4 +1,6 @@
 #include "platform/gdi/Framebuffer.h"
+#include "platform/gdi/Png.h"
+#include "platform/host/Inspection.h"
 #include "platform/kernel/DeviceOptions.h"
 
 namespace device {
@@ -11,5 +13,7 @@ Framebuffer& Screen() {
         screen.Resize(options.screenWidth, options.screenHeight);
     return screen;
 }
+
+bool WriteScreenshot(const std::string& path, std::string& error) { return WritePng(Screen(), path, error); }
 
 }  // namespace device

@@ -6,7 +6,7 @@ namespace device {
 
 // The handheld's light scheme: white windows, grey faces, a dark blue selection.
 COLORREF SysColor(int index, bool& known) {
-    static constexpr std::array<COLORREF, 27> colors = {
+    static constexpr std::array<COLORREF, 27> Colors = {
         RGB(192, 192, 192),  // scroll bar
         RGB(0, 128, 128),    // background
         RGB(0, 0, 128),      // active caption
@@ -37,8 +37,8 @@ COLORREF SysColor(int index, bool& known) {
     };
     // The handheld's headers may mark system colour indexes with this flag bit.
     index &= ~0x40000000;
-    known = index >= 0 && index < static_cast<int>(colors.size());
-    return known ? colors[static_cast<std::size_t>(index)] : 0;
+    known = index >= 0 && index < static_cast<int>(Colors.size());
+    return known ? Colors[static_cast<std::size_t>(index)] : 0;
 }
 
 }  // namespace device

@@ -12,6 +12,10 @@ namespace device {
 
 class RealizedFont;
 
+// The code point starting at text[i] and how many units it takes (a lone surrogate is itself), as the font
+// libraries take them.
+char32_t CodePointAt(const char16_t* text, std::size_t count, std::size_t i, std::size_t& units);
+
 // Extents from the start to the end of each code unit (a surrogate pair's width counts at its second
 // unit). Widths are the sum of the advances: no kerning, so the extent of "ab" is that of "a" plus "b".
 // Measuring stops early once the width reaches stopAt (then extents are not filled past that point).

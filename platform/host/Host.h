@@ -23,6 +23,11 @@ enum class RawEventKind {
     Quit,              // the host is going away (window closed hard, end of input)
 };
 
+// The key field of an InputPanelToggle raw event: which way the panel goes.
+constexpr WORD InputPanelToggleKey = 0;  // up when down, down when up
+constexpr WORD InputPanelRaiseKey = 1;
+constexpr WORD InputPanelLowerKey = 2;
+
 struct RawEvent {
     RawEventKind kind = RawEventKind::Quit;
     WORD key = 0;

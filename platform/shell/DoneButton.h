@@ -2,15 +2,12 @@
 #pragma once
 
 #include "platform/api/user.h"
+#include "platform/host/Inspection.h"
 
 namespace device {
 
 void SetDoneButton(HWND window, bool shown);
 bool HasDoneButton(HWND window);
-// The button's place on screen while it shows, else an empty rectangle.
-RECT DoneButtonRect();
-// The window the Done button would close now, else null.
-HWND DoneButtonTarget();
 void ResetDoneButtons();
 
 }  // namespace device

@@ -84,7 +84,7 @@ void Paint(HWND window) {
 }
 
 int KeyIndexAt(LPARAM lParam) {
-    POINT point{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+    POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     const PanelKey* key = KeyAt(State().keys, point);
     return key ? static_cast<int>(key - State().keys.data()) : -1;
 }

@@ -5,7 +5,8 @@
 #include "platform/api/kernel.h"
 #include "platform/api/resources.h"
 #include "platform/api/user.h"
-#include "platform/kernel/ResourceFormat.h"
+#include "platform/kernel/DeviceOptions.h"
+#include "platform/kernel/resources/ResourceFormat.h"
 #include "platform/shell/MenuBar.h"
 #include "platform/shell/ShellMetrics.h"
 
@@ -53,7 +54,8 @@ void LayOut(MenuBarState& bar) {
     for (const MenuBarButtonState& button : bar.buttons) {
         SIZE extent{};
         if (button.image != MENUBAR_IMAGE_NONE) {
-            extent.cx = haveImage ? image.bmHeight : 16;
+            // Drawn at the screen's density, as the painter draws it.
+            extent.cx = ScaleForDpi(haveImage ? image.bmHeight : 16);
         } else if (dc) {
             GetTextExtentPoint32W(dc, button.caption.c_str(), static_cast<int>(button.caption.size()), &extent);
         }

@@ -31,10 +31,13 @@ void DrawImage(HDC dc, const MenuBarState& bar, const MenuBarButtonState& button
     if (!bar.bitmap || !GetObjectW(bar.bitmap, sizeof(info), &info) || info.bmHeight <= 0) return;
     const int side = info.bmHeight;
     if ((button.image + 1) * side > info.bmWidth) return;
-    const int x = (button.rect.left + button.rect.right - side) / 2;
-    const int y = (button.rect.top + button.rect.bottom - side) / 2;
+    // The strip is drawn for the screen at 96 dpi; a denser screen shows it at the same size.
+    const int shown = ScaleForDpi(side);
+    const int x = (button.rect.left + button.rect.right - shown) / 2;
+    const int y = (button.rect.top + button.rect.bottom - shown) / 2;
     // The picture's transparent pixels show the bar (or the pressed highlight) behind it.
-    DrawBitmapTransparent(dc, x, y, bar.bitmap, RECT{button.image * side, 0, (button.image + 1) * side, side});
+    DrawBitmapTransparent(dc, RECT{x, y, x + shown, y + shown}, bar.bitmap,
+                          RECT{button.image * side, 0, (button.image + 1) * side, side});
 }
 
 }  // namespace

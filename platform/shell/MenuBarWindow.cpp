@@ -37,7 +37,7 @@ int ButtonAt(const MenuBarState& bar, POINT p) {
     return -1;
 }
 
-POINT PointOf(LPARAM lParam) { return POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))}; }
+POINT PointOf(LPARAM lParam) { return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
 
 void SendCommand(const MenuBarState& bar, UINT command) {
     if (IsWindow(bar.owner)) PostMessageW(bar.owner, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(command), 0), 0);

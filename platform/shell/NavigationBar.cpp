@@ -81,7 +81,7 @@ LRESULT BarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_PAINT: Paint(window); return 0;
         case WM_ERASEBKGND: return 1;
         case WM_LBUTTONUP: {
-            POINT p{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+            POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             const RECT done = LocalDoneRect();
             HWND target = DoneButtonTarget();
             if (target && Contains(done, p)) {

@@ -1,9 +1,11 @@
+// ShellExecuteEx: the "open" verb hands a document to the desktop, or, headless, records it.
 #include <string>
+#include <vector>
 
 #include "platform/api/kernel.h"
 #include "platform/api/shell.h"
 #include "platform/kernel/DeviceOptions.h"
-#include "platform/kernel/HostPaths.h"
+#include "platform/kernel/files/HostPaths.h"
 #include "platform/shell/DocumentLauncher.h"
 #include "platform/shell/LaunchRecord.h"
 
@@ -51,3 +53,19 @@ BOOL ShellExecuteEx(SHELLEXECUTEINFO* info) {
     info->hInstApp = HandleFromValue<HINSTANCE>(LaunchSucceeded);
     return TRUE;
 }
+
+namespace device {
+namespace {
+
+std::vector<LaunchRequest>& Requests() {
+    static std::vector<LaunchRequest> requests;
+    return requests;
+}
+
+}  // namespace
+
+void RecordLaunch(LaunchRequest request) { Requests().push_back(std::move(request)); }
+const std::vector<LaunchRequest>& RecordedLaunches() { return Requests(); }
+void ClearRecordedLaunches() { Requests().clear(); }
+
+}  // namespace device

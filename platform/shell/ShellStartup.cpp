@@ -1,5 +1,6 @@
 #include "platform/shell/ShellStartup.h"
 
+#include "platform/api/shell.h"
 #include "platform/shell/DoneButton.h"
 #include "platform/shell/InputPanel.h"
 #include "platform/shell/MenuBar.h"
@@ -7,6 +8,7 @@
 #include "platform/shell/instance/RemoteWindows.h"
 #include "platform/user/IdleHooks.h"
 #include "platform/user/InputRouting.h"
+#include "platform/user/ShellHooks.h"
 
 namespace device {
 
@@ -22,7 +24,18 @@ void OnInputPanelEvent(const RawEvent& event) {
 
 }  // namespace
 
+void ConnectShellToWindowSystem() {
+    ShellHooks hooks;
+    hooks.findWindowOfAnotherProcess = FindWindowOfAnotherProcess;
+    hooks.isWindowOfAnotherProcess = IsWindowOfAnotherProcess;
+    hooks.sendToWindowOfAnotherProcess = SendToWindowOfAnotherProcess;
+    hooks.bringWindowOfAnotherProcessForward = BringWindowOfAnotherProcessForward;
+    hooks.showDoneButton = [](HWND dialog) { SHDoneButton(dialog, SHDB_SHOW); };
+    InstallShellHooks(hooks);
+}
+
 void StartShell() {
+    ConnectShellToWindowSystem();
     SetRawEventHandler(RawEventKind::InputPanelToggle, OnInputPanelEvent);
     CreateNavigationBar();
     AddIdleHook([] {

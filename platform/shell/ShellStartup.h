@@ -5,10 +5,10 @@
 
 namespace device {
 
-// The key field of an InputPanelToggle raw event: which way the panel goes.
-constexpr WORD InputPanelToggleKey = 0;  // up when down, down when up
-constexpr WORD InputPanelRaiseKey = 1;
-constexpr WORD InputPanelLowerKey = 2;
+// Gives the window system what it needs of the shell: windows of other processes and the dialog's
+// Done button. StartShell does it first; a test that runs dialogs or other processes' windows without
+// the rest of the shell calls it itself.
+void ConnectShellToWindowSystem();
 
 // Shows the navigation bar, takes the input-panel raw events, and does the shell's idle work
 // (menu-bar tidying, the navigation bar's title, the instance channel). Call once the host is set.

@@ -5,7 +5,7 @@
 
 #include "platform/api/kernel.h"
 #include "platform/api/shell.h"
-#include "platform/kernel/HostPaths.h"
+#include "platform/kernel/files/HostPaths.h"
 #include "platform/shell/DocumentsFolder.h"
 
 namespace {

@@ -5,10 +5,10 @@
 
 #include "platform/user/Accelerators.h"
 
+#include "platform/api/kernel.h"
 #include "platform/api/resources.h"
 #include "platform/kernel/HandleValues.h"
-#include "platform/kernel/ResourceFormat.h"
-#include "platform/user/LastError.h"
+#include "platform/kernel/resources/ResourceFormat.h"
 #include "platform/user/Window.h"
 
 namespace device {
@@ -41,14 +41,14 @@ void ClearAcceleratorTables() { Tables().clear(); }
 
 HACCEL CreateAcceleratorTableW(const ACCEL* entries, int count) {
     if (entries == nullptr || count <= 0) {
-        device::SetDeviceLastError(device::ErrorInvalidParameter);
+        SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
     std::uintptr_t value = device::NewHandleValue();
     try {
         device::Tables()[value] = std::vector<ACCEL>(entries, entries + count);
     } catch (const std::bad_alloc&) {
-        device::SetDeviceLastError(device::ErrorNotEnoughMemory);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
     return HandleFromValue<HACCEL>(value);
@@ -62,7 +62,7 @@ HACCEL LoadAcceleratorsW(HINSTANCE instance, LPCWSTR tableName) {
     if (!data) return nullptr;
     auto parsed = device::ReadAccelerators(data, SizeofResource(instance, found));
     if (!parsed || parsed->empty()) {
-        device::SetDeviceLastError(device::ErrorInvalidParameter);
+        SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
     std::vector<ACCEL> entries;
@@ -78,11 +78,11 @@ int TranslateAcceleratorW(HWND window, HACCEL table, MSG* msg) {
     if (msg == nullptr || table == nullptr) return 0;
     auto it = device::Tables().find(device::StripHandleFlag(HandleValue(table)));
     if (it == device::Tables().end()) {
-        device::SetDeviceLastError(ERROR_INVALID_HANDLE);
+        SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }
     if (!device::FindWindowRecord(window)) {
-        device::SetDeviceLastError(ERROR_INVALID_WINDOW_HANDLE);
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
     // Copied: the command may destroy the table.

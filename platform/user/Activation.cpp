@@ -1,9 +1,9 @@
-#include "platform/shell/instance/RemoteWindows.h"
 #include "platform/user/Activation.h"
 
 #include <algorithm>
 
-#include "platform/user/LastError.h"
+#include "platform/api/kernel.h"
+#include "platform/user/ShellHooks.h"
 
 namespace device {
 
@@ -127,7 +127,7 @@ HWND SetFocus(HWND window) {
     if (window != nullptr) {
         target = FindWindowRecord(window);
         if (!target || target->destroying || !device::IsEnabledForInput(*target)) {
-            if (!target) device::SetDeviceLastError(ERROR_INVALID_WINDOW_HANDLE);
+            if (!target) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return nullptr;
         }
         if (device::ActiveWindowRecord() != &device::TopLevelOf(*target)) {
@@ -155,7 +155,7 @@ HWND SetActiveWindow(HWND window) {
     HWND previous = GetActiveWindow();
     Window* target = FindWindowRecord(window);
     if (window != nullptr && !target) {
-        device::SetDeviceLastError(ERROR_INVALID_WINDOW_HANDLE);
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
     device::ActivateWindow(target, device::Activation::Active);
@@ -165,7 +165,7 @@ HWND SetActiveWindow(HWND window) {
 HWND GetActiveWindow() { return device::ActiveWindowRecord() ? device::activeHandle : nullptr; }
 
 BOOL SetForegroundWindow(HWND window) {
-    if (device::IsWindowOfAnotherProcess(window)) return device::BringWindowOfAnotherProcessForward(window);
+    if (device::IsRemoteWindow(window)) return device::BringRemoteWindowForward(window);
     Window* target = device::FindWindowOrFail(window);
     if (!target) return FALSE;
     Window& top = device::TopLevelOf(*target);

@@ -78,7 +78,7 @@ void RouteStylus(const RawEvent& event) {
     }
     if (event.kind == RawEventKind::StylusUp) {
         stylusOwner = nullptr;
-        keyState[0x01] &= static_cast<BYTE>(~0x80);
+        keyState[VK_LBUTTON] &= static_cast<BYTE>(~0x80);
     }
     if (!target) return;
     switch (event.kind) {
@@ -90,7 +90,7 @@ void RouteStylus(const RawEvent& event) {
             }
             if (!(target = FindWindowRecord(handle))) return;
             stylusOwner = handle;
-            keyState[0x01] |= 0x80;
+            keyState[VK_LBUTTON] |= 0x80;
             Post(handle, WM_LBUTTONDOWN, StylusKeys(true), ClientPoint(*target, event.x, event.y));
             break;
         }

@@ -1,11 +1,11 @@
 // Taking messages from the queue, and waiting for the host when there are none.
 #include <vector>
 
+#include "platform/api/kernel.h"
 #include "platform/gdi/Framebuffer.h"
 #include "platform/user/HostInput.h"
 #include "platform/user/IdleHooks.h"
 #include "platform/user/InputRouting.h"
-#include "platform/user/LastError.h"
 #include "platform/user/MessageQueue.h"
 #include "platform/user/Painting.h"
 #include "platform/user/Window.h"
@@ -54,13 +54,13 @@ void WaitForInput() {
 BOOL GetMessageW(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
     device::MessageFilter filter{window, filterMin, filterMax};
     if (msg == nullptr || !device::FilterValid(filter)) {
-        device::SetDeviceLastError(msg ? ERROR_INVALID_WINDOW_HANDLE : device::ErrorInvalidParameter);
+        SetLastError(msg ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER);
         return -1;
     }
     while (!device::TakeQueuedMessage(filter, device::Removal::Remove, *msg)) {
         // The filtered window may go while we wait; a loop on it must not wait forever.
         if (!device::FilterValid(filter)) {
-            device::SetDeviceLastError(ERROR_INVALID_WINDOW_HANDLE);
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return -1;
         }
         device::WaitForInput();

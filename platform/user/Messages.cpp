@@ -2,10 +2,10 @@
 #include <new>
 #include <vector>
 
-#include "platform/shell/instance/RemoteWindows.h"
+#include "platform/api/kernel.h"
 #include "platform/user/InputRouting.h"
-#include "platform/user/LastError.h"
 #include "platform/user/MessageQueue.h"
+#include "platform/user/ShellHooks.h"
 #include "platform/user/Window.h"
 #include "platform/user/WindowProcCall.h"
 
@@ -27,9 +27,9 @@ LRESULT CallProcedure(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LP
     try {
         return proc(window, message, wParam, lParam);
     } catch (const std::bad_alloc&) {
-        SetDeviceLastError(ErrorNotEnoughMemory);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     } catch (...) {
-        SetDeviceLastError(ERROR_INVALID_FUNCTION);
+        SetLastError(ERROR_INVALID_FUNCTION);
     }
     return failure;
 }
@@ -47,8 +47,8 @@ LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     // remote one; it is looked up first because nearly every message is local.
     device::Window* w = device::FindWindowRecord(window);
     if (!w) {
-        if (device::IsWindowOfAnotherProcess(window)) return device::SendToWindowOfAnotherProcess(window, message, wParam, lParam);
-        device::SetDeviceLastError(ERROR_INVALID_WINDOW_HANDLE);
+        if (device::IsRemoteWindow(window)) return device::SendToRemoteWindow(window, message, wParam, lParam);
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
     // The procedure sees the handle as the device gave it out, without the caller's flag bit.
@@ -76,7 +76,7 @@ BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     try {
         device::QueuePostedMessage(msg, device::QueueEnd::Back);
     } catch (const std::bad_alloc&) {
-        device::SetDeviceLastError(device::ErrorNotEnoughMemory);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return FALSE;
     }
     return TRUE;
@@ -107,7 +107,7 @@ BOOL TranslateMessage(const MSG* msg) {
     try {
         device::QueuePostedMessage(character, device::QueueEnd::Front);
     } catch (const std::bad_alloc&) {
-        device::SetDeviceLastError(device::ErrorNotEnoughMemory);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return FALSE;
     }
     return TRUE;

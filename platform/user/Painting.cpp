@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "platform/api/gdi.h"
+#include "platform/api/kernel.h"
 #include "platform/gdi/ScreenDC.h"
 #include "platform/kernel/DeviceOptions.h"
-#include "platform/user/LastError.h"
 
 namespace device {
 
@@ -45,6 +45,15 @@ void PaintFrame(Window& window) {
     DestroyScreenDC(dc);
 }
 
+void InvalidateScreenPart(Window& window, const RECT& screenArea) {
+    RECT overlap = Intersect(screenArea, VisibleWindowClip(window));
+    if (IsEmpty(overlap)) return;
+    if (!Covers(ClientScreenRect(window), overlap)) window.frameNeeded = FrameWidth(window) > 0;
+    POINT origin = ClientOrigin(window);
+    RECT local = Offset(overlap, -origin.x, -origin.y);
+    InvalidateClient(window, &local, Erase::Yes);
+}
+
 void PaintDesktop() {
     RECT area = Intersect(desktopInvalid, ScreenBounds());
     desktopInvalid = RECT{};
@@ -53,15 +62,11 @@ void PaintDesktop() {
     if (!dc) return;
     FillRect(dc, &area, Stock(WHITE_BRUSH));
     DestroyScreenDC(dc);
-}
-
-void InvalidateScreenPart(Window& window, const RECT& screenArea) {
-    RECT overlap = Intersect(screenArea, VisibleWindowClip(window));
-    if (IsEmpty(overlap)) return;
-    if (!Covers(ClientScreenRect(window), overlap)) window.frameNeeded = FrameWidth(window) > 0;
-    POINT origin = ClientOrigin(window);
-    RECT local = Offset(overlap, -origin.x, -origin.y);
-    InvalidateClient(window, &local, Erase::Yes);
+    // A window may have painted since the area was exposed (UpdateWindow does, outside the pass):
+    // the desktop lies behind everything, so whatever stands on it is drawn again.
+    for (Window* w : WindowsBackToFront()) {
+        if (IsShownOnScreen(*w)) InvalidateScreenPart(*w, area);
+    }
 }
 
 bool RedrawSuppressed(const Window& window) {
@@ -89,6 +94,12 @@ void InvalidateWhole(Window& window) {
     if (!IsShownOnScreen(window)) return;
     window.frameNeeded = FrameWidth(window) > 0;
     InvalidateClient(window, nullptr, Erase::Yes);
+}
+
+void InvalidateTree(Window& window) {
+    for (Window* w : WindowsBackToFront()) {
+        if (IsDescendantOf(*w, window)) InvalidateWhole(*w);
+    }
 }
 
 void ExposeScreenArea(const RECT& screenArea) {
@@ -204,7 +215,7 @@ BOOL GetUpdateRect(HWND window, RECT* rect, BOOL erase) {
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
     Window* w = FindWindowRecord(window);
     if (!w || paint == nullptr) {
-        device::SetDeviceLastError(w ? device::ErrorInvalidParameter : ERROR_INVALID_WINDOW_HANDLE);
+        SetLastError(w ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
     std::memset(paint, 0, sizeof *paint);

@@ -11,6 +11,8 @@ enum class Erase { No, Yes };
 void InvalidateClient(Window& window, const RECT* clientRect, Erase erase);
 // The whole window, its border included.
 void InvalidateWhole(Window& window);
+// The window and every descendant shown with it: what appears or moves with it is drawn anew.
+void InvalidateTree(Window& window);
 // Something left this screen area: whatever shows there now is drawn again.
 void ExposeScreenArea(const RECT& screenArea);
 

@@ -3,7 +3,7 @@
 #include <new>
 #include <vector>
 
-#include "platform/user/LastError.h"
+#include "platform/api/kernel.h"
 
 namespace device {
 
@@ -76,22 +76,22 @@ ATOM AddWindowClass(const WNDCLASSW& description, ClassScope scope) {
     std::u16string name = ClassNameArgument(description.lpszClassName);
     if (name.empty() || description.lpfnWndProc == nullptr || description.cbWndExtra < 0 ||
         description.cbClsExtra < 0) {
-        SetDeviceLastError(ErrorInvalidParameter);
+        SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
     if (Find(name, description.hInstance, scope)) {
-        SetDeviceLastError(ERROR_CLASS_ALREADY_EXISTS);
+        SetLastError(ERROR_CLASS_ALREADY_EXISTS);
         return 0;
     }
     ATOM atom = NextAtom();
     if (atom == 0) {
-        SetDeviceLastError(ErrorNotEnoughMemory);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return 0;
     }
     try {
         Classes().push_back(MakeClass(atom, name, description, scope));
     } catch (const std::bad_alloc&) {
-        SetDeviceLastError(ErrorNotEnoughMemory);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return 0;
     }
     return atom;
@@ -118,7 +118,7 @@ bool RemoveWindowClass(LPCWSTR name, HINSTANCE instance) {
             return true;
         }
     }
-    SetDeviceLastError(ERROR_CLASS_DOES_NOT_EXIST);
+    SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
     return false;
 }
 
@@ -133,7 +133,7 @@ void ClearProgramClasses() {
 
 ATOM RegisterClassW(const WNDCLASSW* windowClass) {
     if (windowClass == nullptr) {
-        device::SetDeviceLastError(device::ErrorInvalidParameter);
+        SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
     return device::AddWindowClass(*windowClass, device::ClassScope::Instance);
@@ -146,7 +146,7 @@ BOOL UnregisterClassW(LPCWSTR className, HINSTANCE instance) {
 BOOL GetClassInfoW(HINSTANCE instance, LPCWSTR className, WNDCLASSW* windowClass) {
     auto c = device::LookUpWindowClass(className, instance);
     if (!c || windowClass == nullptr) {
-        device::SetDeviceLastError(ERROR_CLASS_DOES_NOT_EXIST);
+        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
         return FALSE;
     }
     windowClass->style = c->style;

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <new>
 
+#include "platform/api/kernel.h"
 #include "platform/kernel/DeviceOptions.h"
 #include "platform/user/Activation.h"
-#include "platform/user/LastError.h"
 #include "platform/user/Painting.h"
 #include "platform/user/Window.h"
 
@@ -49,12 +49,12 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
                      int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
     auto windowClass = device::LookUpWindowClass(className, instance);
     if (!windowClass) {
-        device::SetDeviceLastError(ERROR_CLASS_DOES_NOT_EXIST);
+        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
         return nullptr;
     }
     Window* parentWindow = FindWindowRecord(parent);
     if ((parent != nullptr && !parentWindow) || ((style & WS_CHILD) && !parentWindow)) {
-        device::SetDeviceLastError(ERROR_INVALID_WINDOW_HANDLE);
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
     bool child = (style & WS_CHILD) != 0;
@@ -101,7 +101,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         }
     } catch (const std::bad_alloc&) {
         if (added) device::RemoveWindowRecord(*added);
-        device::SetDeviceLastError(device::ErrorNotEnoughMemory);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
     HWND handle = added->handle;

@@ -1,9 +1,9 @@
 // Position, size, stacking, visibility and enabled state of windows.
 #include <algorithm>
 
+#include "platform/api/kernel.h"
 #include "platform/kernel/DeviceOptions.h"
 #include "platform/user/Activation.h"
-#include "platform/user/LastError.h"
 #include "platform/user/Painting.h"
 #include "platform/user/Window.h"
 
@@ -37,7 +37,8 @@ void Show(Window& w, int command) {
     Window* shown = FindWindowRecord(handle);
     if (!shown) return;
     shown->style |= WS_VISIBLE;
-    InvalidateWhole(*shown);
+    // Children made while it was hidden took no invalidation: they appear with it.
+    InvalidateTree(*shown);
     bool activate = IsTopLevel(*shown) && command != SW_SHOWNA && !(shown->exStyle & WS_EX_NOACTIVATE) &&
                     !(shown->style & WS_DISABLED);
     if (activate) ActivateWindow(shown, Activation::Active);
@@ -80,7 +81,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
     if (!(flags & SWP_NOZORDER)) device::Restack(*w, insertAfter);
     if (moved || sized || !(flags & SWP_NOZORDER)) {
         device::ExposeScreenArea(oldScreen);
-        if (!(flags & SWP_NOREDRAW)) device::InvalidateWhole(*w);
+        if (!(flags & SWP_NOREDRAW)) device::InvalidateTree(*w);
     }
     if ((flags & SWP_SHOWWINDOW) && !(w->style & WS_VISIBLE)) {
         device::Show(*w, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);

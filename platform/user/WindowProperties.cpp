@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/shell/instance/RemoteWindows.h"
-#include "platform/user/LastError.h"
+#include "platform/api/kernel.h"
+#include "platform/user/ShellHooks.h"
 #include "platform/user/Window.h"
 
 namespace device {
@@ -164,7 +164,7 @@ int GetDlgCtrlID(HWND window) {
 LONG_PTR GetWindowLongPtrW(HWND window, int index) {
     Window* w = device::FindWindowOrFail(window);
     LONG_PTR value = 0;
-    if (w && !device::ReadWord(*w, index, value)) device::SetDeviceLastError(ERROR_INVALID_INDEX);
+    if (w && !device::ReadWord(*w, index, value)) SetLastError(ERROR_INVALID_INDEX);
     return value;
 }
 
@@ -173,7 +173,7 @@ LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value) {
     if (!w) return 0;
     LONG_PTR previous = 0;
     if (!device::ReadWord(*w, index, previous) || !device::WriteWord(*w, index, value)) {
-        device::SetDeviceLastError(ERROR_INVALID_INDEX);
+        SetLastError(ERROR_INVALID_INDEX);
         return 0;
     }
     return previous;
@@ -197,7 +197,7 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
         return w->handle;
     }
     // Only one editor runs per user: its window may belong to another process.
-    return device::FindWindowOfAnotherProcess(className, windowName);
+    return device::FindRemoteWindow(className, windowName);
 }
 
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC callback, LPARAM param) {

@@ -3,8 +3,8 @@
 #include <limits>
 #include <unordered_map>
 
+#include "platform/api/kernel.h"
 #include "platform/kernel/HandleValues.h"
-#include "platform/user/LastError.h"
 #include "platform/user/Window.h"
 
 namespace device {
@@ -66,7 +66,7 @@ Window* FindWindowRecord(HWND handle) {
 
 Window* FindWindowOrFail(HWND handle) {
     Window* w = FindWindowRecord(handle);
-    if (!w) SetDeviceLastError(ERROR_INVALID_WINDOW_HANDLE);
+    if (!w) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return w;
 }
 

@@ -224,10 +224,10 @@ TEST_F(ModalDialogTest, FullScreenDialogsCoverTheScreen) {
 }
 
 TEST_F(ModalDialogTest, AboutBoxShowsTheTemplatesNameAndEndsOnDone) {
-    AboutDialog about(AboutDialog::TemplateId, device.instance);
+    AboutDialog about(IDD_ABOUT, device.instance);
     std::u16string name;
     device.Then([&](HWND box) {
-        name = test::TextOf(GetDlgItem(box, AboutDialog::ProductNameControl));
+        name = test::TextOf(GetDlgItem(box, IDC_ABOUT_NAME));
         PostMessageW(box, WM_COMMAND, IDOK, 0);
     });
     EXPECT_EQ(about.RunModal(device.parent), 1);

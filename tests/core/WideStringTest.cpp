@@ -5,8 +5,8 @@
 #include "core/WideString.h"
 #include "platform/api/kernel.h"
 #include "platform/api/resources.h"
-#include "platform/kernel/FaultInjection.h"
-#include "platform/kernel/LocalHeap.h"
+#include "platform/kernel/faults/FaultInjection.h"
+#include "platform/kernel/heap/LocalHeap.h"
 
 namespace {
 

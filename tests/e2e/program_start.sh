@@ -64,6 +64,21 @@ case "$(popup_items Format Heading)" in
     *) fail "Heading submenu: $(popup_items Format Heading)" ;;
 esac
 
+# A submenu lists only its own items and opens beside its parent, never over it, at both densities.
+for DPI in 96 192; do
+    run_script --dpi "$DPI" <<'SCRIPT'
+menu Insert List
+dump
+SCRIPT
+    POPUPS=$(grep -E '^QpPopupMenu ' <<< "$OUT")
+    SUB_ITEMS=$(awk '/^QpPopupMenu /{n++} n==1 && /^ +MENUITEM /' <<< "$OUT" |
+        sed -E 's/^ +MENUITEM id=([0-9]+) "([^"]*)".*/\1 \2/' | tr '\n' '|')
+    expect_eq "$SUB_ITEMS" "40027 Unordered|40028 Ordered|" "List submenu's own items at $DPI dpi"
+    SUB_LEFT=$(rect_of "$(sed -n 1p <<< "$POPUPS")" | cut -d, -f1)
+    PARENT_RIGHT=$(rect_of "$(sed -n 2p <<< "$POPUPS")" | cut -d, -f3)
+    expect_eq "$SUB_LEFT" "$PARENT_RIGHT" "List submenu beside Insert at $DPI dpi"
+done
+
 # Ctrl+Q ends the program with exit code 0, and the script stops there.
 run_script <<'SCRIPT'
 key ctrl+q

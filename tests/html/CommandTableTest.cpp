@@ -46,7 +46,7 @@ TEST_F(CommandTableTest, MarkupCommandsInsertTheirTexts) {
         EXPECT_EQ(Text(), expected);
     }
     SetText(u"");
-    EXPECT_EQ(editor->OnCommand(editor->Window(), InsertTemplateCommand, nullptr, 0), 1);
+    EXPECT_EQ(editor->OnCommand(editor->Window(), ID_HTML_TEMPLATE, nullptr, 0), 1);
     EXPECT_EQ(Text().substr(0, 15), u"<!DOCTYPE HTML ");
     EXPECT_EQ(Text().substr(Text().size() - 20), std::u16string(TemplateClosing));
     SetText(u"");

@@ -49,17 +49,17 @@ protected:
     // Opens the dialog on `font`, notes what it shows, picks a size (when given) and presses `press`.
     INT_PTR Run(EditorFont& font, Shown& shown, const char16_t* pick = nullptr, int bold = -1, int press = IDOK) {
         device.Then([&shown, pick, bold, press](HWND box) {
-            HWND sizes = GetDlgItem(box, FontDialog::SizeList);
-            shown.face = CurrentItem(GetDlgItem(box, FontDialog::FaceList));
+            HWND sizes = GetDlgItem(box, IDC_FONT_SIZE);
+            shown.face = CurrentItem(GetDlgItem(box, IDC_FONT_FACE));
             shown.size = CurrentItem(sizes);
-            shown.bold = IsDlgButtonChecked(box, FontDialog::BoldBox);
-            shown.faceCount = SendDlgItemMessageW(box, FontDialog::FaceList, CB_GETCOUNT, 0, 0);
+            shown.bold = IsDlgButtonChecked(box, IDC_FONT_BOLD);
+            shown.faceCount = SendDlgItemMessageW(box, IDC_FONT_FACE, CB_GETCOUNT, 0, 0);
             if (pick) {
                 const LRESULT index =
                     SendMessageW(sizes, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(pick));
                 SendMessageW(sizes, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
             }
-            if (bold >= 0) CheckDlgButton(box, FontDialog::BoldBox, static_cast<UINT>(bold));
+            if (bold >= 0) CheckDlgButton(box, IDC_FONT_BOLD, static_cast<UINT>(bold));
             PostMessageW(box, WM_COMMAND, static_cast<WPARAM>(press), 0);
         });
         FontDialog dialog(device.instance);

@@ -48,12 +48,12 @@ TEST_F(InsertMarkupTest, PlacesTheTextsAroundTheSelection) {
 
 TEST_F(InsertMarkupTest, TheTemplateWrapsTheSelectionIntoTheBody) {
     SetText(u"");
-    Command(InsertTemplateCommand);
+    Command(ID_HTML_TEMPLATE);
     EXPECT_EQ(Text().size(), 140u);
     EXPECT_EQ(editor->TextControl().GetSelection().start, 120u);
     SetText(u"body");
     editor->TextControl().SetSelection(0, 4);
-    Command(InsertTemplateCommand);
+    Command(ID_HTML_TEMPLATE);
     EXPECT_EQ(Text().substr(112), u"<body>\r\nbody\r\n</body>\r\n</html>\r\n");
     EXPECT_EQ(editor->TextControl().GetSelection().start, 124u);
 }
@@ -63,7 +63,7 @@ TEST_F(InsertMarkupTest, WithoutATextControlCommandsDoNothing) {
     for (const MarkupRow& row : FixedMarkup()) {
         EXPECT_EQ(editor->OnCommand(editor->Window(), row.id, nullptr, 0), 1) << row.id;
     }
-    EXPECT_EQ(editor->OnCommand(editor->Window(), InsertTemplateCommand, nullptr, 0), 1);
+    EXPECT_EQ(editor->OnCommand(editor->Window(), ID_HTML_TEMPLATE, nullptr, 0), 1);
     EXPECT_TRUE(IsWindow(editor->Window()));
 }
 

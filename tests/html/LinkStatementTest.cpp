@@ -19,7 +19,7 @@ protected:
     INT_PTR Run(LinkDialog& dialog, const Fields& fields, bool disabled, int press = IDOK) {
         device.Then([fields, disabled, press, this](HWND box) {
             relItems.clear();
-            HWND rel = GetDlgItem(box, LinkDialog::RelList);
+            HWND rel = GetDlgItem(box, IDC_LINK_REL);
             const LRESULT count = SendMessageW(rel, CB_GETCOUNT, 0, 0);
             for (LRESULT i = 0; i < count; ++i) {
                 WCHAR item[64] = {};
@@ -27,11 +27,11 @@ protected:
                 relItems.push_back(item);
             }
             WCHAR type[64] = {};
-            SendDlgItemMessageW(box, LinkDialog::TypeList, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(type));
+            SendDlgItemMessageW(box, IDC_LINK_TYPE, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(type));
             typeItem = type;
-            typeCount = SendDlgItemMessageW(box, LinkDialog::TypeList, CB_GETCOUNT, 0, 0);
+            typeCount = SendDlgItemMessageW(box, IDC_LINK_TYPE, CB_GETCOUNT, 0, 0);
             for (const auto& [id, text] : fields) SetDlgItemTextW(box, id, text.c_str());
-            if (disabled) CheckDlgButton(box, LinkDialog::DisabledBox, BST_CHECKED);
+            if (disabled) CheckDlgButton(box, IDC_LINK_DISABLED, BST_CHECKED);
             PostMessageW(box, WM_COMMAND, static_cast<WPARAM>(press), 0);
         });
         return dialog.RunModal(device.parent);
@@ -55,19 +55,19 @@ TEST_F(LinkStatementTest, FieldsAndBoxGiveTheStatement) {
         {"empty", {}, false, u"<link >"},
         {"empty, disabled", {}, true, u"<link disabled>"},
         {"typed out of order",
-         {{LinkDialog::TypeList, u"text/css"}, {LinkDialog::HrefField, u"a.css"}, {LinkDialog::RelList, u"stylesheet"}},
+         {{IDC_LINK_TYPE, u"text/css"}, {IDC_LINK_HREF, u"a.css"}, {IDC_LINK_REL, u"stylesheet"}},
          false, u"<link rel=\"stylesheet\" href=\"a.css\" type=\"text/css\" >"},
         {"three and disabled",
-         {{LinkDialog::RelList, u"stylesheet"}, {LinkDialog::HrefField, u"a.css"}, {LinkDialog::TypeList, u"text/css"}},
+         {{IDC_LINK_REL, u"stylesheet"}, {IDC_LINK_HREF, u"a.css"}, {IDC_LINK_TYPE, u"text/css"}},
          true, u"<link rel=\"stylesheet\" href=\"a.css\" type=\"text/css\" disabled>"},
         {"all six",
-         {{LinkDialog::IdField, u"i"}, {LinkDialog::TitleField, u"t"}, {LinkDialog::TypeList, u"y"},
-          {LinkDialog::SrcField, u"s"}, {LinkDialog::HrefField, u"h"}, {LinkDialog::RelList, u"r"}},
+         {{IDC_LINK_ID, u"i"}, {IDC_LINK_TITLE, u"t"}, {IDC_LINK_TYPE, u"y"},
+          {IDC_LINK_SRC, u"s"}, {IDC_LINK_HREF, u"h"}, {IDC_LINK_REL, u"r"}},
          false, u"<link rel=\"r\" href=\"h\" src=\"s\" type=\"y\" title=\"t\" id=\"i\" >"},
-        {"not an item", {{LinkDialog::RelList, u"made-up"}}, false, u"<link rel=\"made-up\" >"},
-        {"unescaped", {{LinkDialog::TitleField, u"a\"b&c<d>"}}, false, u"<link title=\"a\"b&c<d>\" >"},
-        {"spaces only", {{LinkDialog::SrcField, u"  "}}, false, u"<link src=\"  \" >"},
-        {"cut to 255", {{LinkDialog::HrefField, std::u16string(300, u'h')}}, false,
+        {"not an item", {{IDC_LINK_REL, u"made-up"}}, false, u"<link rel=\"made-up\" >"},
+        {"unescaped", {{IDC_LINK_TITLE, u"a\"b&c<d>"}}, false, u"<link title=\"a\"b&c<d>\" >"},
+        {"spaces only", {{IDC_LINK_SRC, u"  "}}, false, u"<link src=\"  \" >"},
+        {"cut to 255", {{IDC_LINK_HREF, std::u16string(300, u'h')}}, false,
          u"<link href=\"" + std::u16string(255, u'h') + u"\" >"},
     };
     for (const LinkCase& c : cases) {
@@ -93,8 +93,8 @@ TEST_F(LinkStatementTest, TheListsOfferTheirItemsAndNothingIsCurrent) {
 
 TEST_F(LinkStatementTest, TheLongestStatementFitsWhole) {
     const std::u16string v(300, u'v');
-    const Fields all = {{LinkDialog::RelList, v},   {LinkDialog::HrefField, v},  {LinkDialog::SrcField, v},
-                        {LinkDialog::TypeList, v},  {LinkDialog::TitleField, v}, {LinkDialog::IdField, v}};
+    const Fields all = {{IDC_LINK_REL, v},   {IDC_LINK_HREF, v},  {IDC_LINK_SRC, v},
+                        {IDC_LINK_TYPE, v},  {IDC_LINK_TITLE, v}, {IDC_LINK_ID, v}};
     LinkDialog dialog(device.instance);
     ASSERT_EQ(Run(dialog, all, true), 1);
     const std::u16string cut(255, u'v');
@@ -106,7 +106,7 @@ TEST_F(LinkStatementTest, TheLongestStatementFitsWhole) {
 
 TEST_F(LinkStatementTest, CancelWritesNoStatement) {
     LinkDialog dialog(device.instance);
-    EXPECT_EQ(Run(dialog, {{LinkDialog::HrefField, u"x"}}, true, IDCANCEL), 0);
+    EXPECT_EQ(Run(dialog, {{IDC_LINK_HREF, u"x"}}, true, IDCANCEL), 0);
     EXPECT_EQ(dialog.statement[0], 0);
 }
 

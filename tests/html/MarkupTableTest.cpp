@@ -46,7 +46,7 @@ TEST(MarkupTable, LookupFindsRowsAndNothingElse) {
     ASSERT_NE(FindFixedMarkup(40012), nullptr);
     EXPECT_EQ(Text(FindFixedMarkup(40012)->opening), u"<b>");
     EXPECT_EQ(FindFixedMarkup(40030), nullptr);  // the table dialog, not fixed markup
-    EXPECT_EQ(FindFixedMarkup(InsertTemplateCommand), nullptr);
+    EXPECT_EQ(FindFixedMarkup(ID_HTML_TEMPLATE), nullptr);
 }
 
 }  // namespace

@@ -72,11 +72,11 @@ TEST_F(TableDialogTest, OpensWithTheInitialValuesAndSpinRanges) {
         WORD lower, upper;
     };
     const Field fields[] = {
-        {TableDialog::ColumnsField, TableDialog::ColumnsSpin, 1, 1, 20},
-        {TableDialog::RowsField, TableDialog::RowsSpin, 1, 1, 50},
-        {TableDialog::BorderField, TableDialog::BorderSpin, 2, 0, 20},
-        {TableDialog::PaddingField, TableDialog::PaddingSpin, 1, 0, 20},
-        {TableDialog::SpacingField, TableDialog::SpacingSpin, 1, 0, 20},
+        {IDC_TABLE_COLUMNS, IDC_TABLE_COLUMNS_SPIN, 1, 1, 20},
+        {IDC_TABLE_ROWS, IDC_TABLE_ROWS_SPIN, 1, 1, 50},
+        {IDC_TABLE_BORDER, IDC_TABLE_BORDER_SPIN, 2, 0, 20},
+        {IDC_TABLE_PADDING, IDC_TABLE_PADDING_SPIN, 1, 0, 20},
+        {IDC_TABLE_SPACING, IDC_TABLE_SPACING_SPIN, 1, 0, 20},
     };
     std::vector<UINT> values;
     std::vector<LRESULT> ranges;
@@ -87,7 +87,7 @@ TEST_F(TableDialogTest, OpensWithTheInitialValuesAndSpinRanges) {
         }
         PostMessageW(box, WM_COMMAND, IDOK, 0);
     });
-    TableDialog dialog(TableDialog::TemplateId, device.instance);
+    TableDialog dialog(IDD_TABLE, device.instance);
     ASSERT_EQ(dialog.RunModal(device.parent), 1);
     ASSERT_EQ(values.size(), 5u);
     for (size_t i = 0; i < 5; ++i) {
@@ -108,27 +108,27 @@ struct TypedCase {
 TEST_F(TableDialogTest, TypedValuesGiveTheirMarkup) {
     const std::u16string initial = u"border=2 cellpadding=1 cellspacing=1";
     const TypedCase cases[] = {
-        {"no rows", {{TableDialog::RowsField, u"0"}}, TableSkeleton(initial, 0, 1)},
-        {"emptied rows", {{TableDialog::RowsField, u""}}, TableSkeleton(initial, 0, 1)},
-        {"no columns", {{TableDialog::RowsField, u"3"}, {TableDialog::ColumnsField, u"0"}},
+        {"no rows", {{IDC_TABLE_ROWS, u"0"}}, TableSkeleton(initial, 0, 1)},
+        {"emptied rows", {{IDC_TABLE_ROWS, u""}}, TableSkeleton(initial, 0, 1)},
+        {"no columns", {{IDC_TABLE_ROWS, u"3"}, {IDC_TABLE_COLUMNS, u"0"}},
          TableSkeleton(initial, 3, 0)},
         {"emptied attributes",
-         {{TableDialog::BorderField, u""}, {TableDialog::PaddingField, u"x"}, {TableDialog::SpacingField, u""}},
+         {{IDC_TABLE_BORDER, u""}, {IDC_TABLE_PADDING, u"x"}, {IDC_TABLE_SPACING, u""}},
          TableSkeleton(u"border=0 cellpadding=0 cellspacing=0", 1, 1)},
-        {"beyond the spin ranges", {{TableDialog::RowsField, u"60"}, {TableDialog::BorderField, u"99"}},
+        {"beyond the spin ranges", {{IDC_TABLE_ROWS, u"60"}, {IDC_TABLE_BORDER, u"99"}},
          TableSkeleton(u"border=99 cellpadding=1 cellspacing=1", 60, 1)},
         // Read unsigned, printed signed; as counts such values give nothing.
-        {"signed printing", {{TableDialog::BorderField, u"2147483648"}, {TableDialog::SpacingField, u"4294967295"}},
+        {"signed printing", {{IDC_TABLE_BORDER, u"2147483648"}, {IDC_TABLE_SPACING, u"4294967295"}},
          TableSkeleton(u"border=-2147483648 cellpadding=1 cellspacing=-1", 1, 1)},
-        {"huge counts", {{TableDialog::RowsField, u"4294967295"}, {TableDialog::ColumnsField, u"2147483648"}},
+        {"huge counts", {{IDC_TABLE_ROWS, u"4294967295"}, {IDC_TABLE_COLUMNS, u"2147483648"}},
          TableSkeleton(initial, 0, 0)},
-        {"huge columns", {{TableDialog::RowsField, u"2"}, {TableDialog::ColumnsField, u"3000000000"}},
+        {"huge columns", {{IDC_TABLE_ROWS, u"2"}, {IDC_TABLE_COLUMNS, u"3000000000"}},
          TableSkeleton(initial, 2, 0)},
     };
     for (const TypedCase& c : cases) {
         SCOPED_TRACE(c.name);
         Fill(c.typed);
-        TableDialog dialog(TableDialog::TemplateId, device.instance);
+        TableDialog dialog(IDD_TABLE, device.instance);
         ASSERT_EQ(dialog.RunModal(device.parent), 1);
         EXPECT_EQ(MarkupOf(dialog), c.markup);
     }
@@ -150,17 +150,17 @@ TEST_F(TableDialogTest, CountsBeyondTheBoundAreRefusedAndTheDialogStaysOpen) {
         SCOPED_TRACE(std::string(c.rows) + "x" + c.columns);
         const std::u16string rows(c.rows, c.rows + std::char_traits<char>::length(c.rows));
         const std::u16string columns(c.columns, c.columns + std::char_traits<char>::length(c.columns));
-        Fill({{TableDialog::RowsField, rows}, {TableDialog::ColumnsField, columns}});
+        Fill({{IDC_TABLE_ROWS, rows}, {IDC_TABLE_COLUMNS, columns}});
         std::vector<COLORREF> icon;
         if (c.refused) {
             device.Then([&icon](HWND box) {
                 icon = BoxIcon(box);
                 PostMessageW(box, WM_COMMAND, IDOK, 0);
             });
-            Fill({{TableDialog::RowsField, u"2"}, {TableDialog::ColumnsField, u"2"}});
+            Fill({{IDC_TABLE_ROWS, u"2"}, {IDC_TABLE_COLUMNS, u"2"}});
         }
         device.boxes.clear();
-        TableDialog dialog(TableDialog::TemplateId, device.instance);
+        TableDialog dialog(IDD_TABLE, device.instance);
         ASSERT_EQ(dialog.RunModal(device.parent), 1);
         if (c.refused) {
             ASSERT_EQ(device.boxes.size(), 3u);
@@ -180,8 +180,8 @@ TEST_F(TableDialogTest, CountsBeyondTheBoundAreRefusedAndTheDialogStaysOpen) {
 }
 
 TEST_F(TableDialogTest, CancelBuildsNothing) {
-    Fill({{TableDialog::RowsField, u"4"}}, IDCANCEL);
-    TableDialog dialog(TableDialog::TemplateId, device.instance);
+    Fill({{IDC_TABLE_ROWS, u"4"}}, IDCANCEL);
+    TableDialog dialog(IDD_TABLE, device.instance);
     EXPECT_EQ(dialog.RunModal(device.parent), 0);
     EXPECT_EQ(dialog.markup.Length(), 0);
 }

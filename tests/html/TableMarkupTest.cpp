@@ -3,7 +3,7 @@
 #include <string>
 
 #include "html/TableDialog.h"
-#include "platform/kernel/FaultInjection.h"
+#include "platform/kernel/faults/FaultInjection.h"
 #include "support/TableSkeleton.h"
 
 namespace {

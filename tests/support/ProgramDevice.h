@@ -17,7 +17,8 @@
 #include "platform/api/platform.h"
 #include "platform/host/Host.h"
 #include "platform/kernel/DeviceOptions.h"
-#include "platform/kernel/FaultInjection.h"
+#include "platform/shell/ShellStartup.h"
+#include "platform/kernel/faults/FaultInjection.h"
 #include "platform/user/IdleHooks.h"
 #include "platform/user/SystemClasses.h"
 
@@ -132,6 +133,7 @@ public:
             controls.dwICC = ICC_UPDOWN_CLASS;
             InitCommonControlsEx(&controls);
             SHInitExtraControls();
+            device::ConnectShellToWindowSystem();
             started = true;
         }
         instance = RegisterResourceModule(ProgramResourceData());

@@ -157,8 +157,8 @@ private:
                 Fail("string is not valid UTF-8");
             code = (code << 6) | (static_cast<unsigned char>(text[position]) & 0x3F);
         }
-        static constexpr char32_t smallest[] = {0, 0x80, 0x800, 0x10000};
-        if (code < smallest[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        static constexpr char32_t Smallest[] = {0, 0x80, 0x800, 0x10000};
+        if (code < Smallest[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
             Fail("string is not valid UTF-8");
         return code;
     }

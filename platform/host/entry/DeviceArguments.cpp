@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/host/common/WholeNumber.h"
-#include "platform/kernel/CodePageOption.h"
-#include "platform/kernel/Utf8Codec.h"
+#include "platform/host/script/WholeNumber.h"
+#include "platform/kernel/codepages/HostCodePage.h"
+#include "platform/kernel/codepages/Utf8Codec.h"
 
 namespace device {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/host/Host.h"
-#include "platform/host/common/ScriptedInput.h"
+#include "platform/host/ScriptedInput.h"
 
 namespace device {
 

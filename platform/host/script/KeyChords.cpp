@@ -33,7 +33,7 @@ constexpr std::array<NamedKey, 15> namedKeys{{
 }};
 
 // What a US keyboard types for a digit key with Shift held.
-constexpr std::string_view shiftedDigits = ")!@#$%^&*(";
+constexpr std::string_view ShiftedDigits = ")!@#$%^&*(";
 
 std::optional<WORD> KeyByName(std::string_view name) {
     if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') return static_cast<WORD>('A' + (name[0] - 'a'));
@@ -56,7 +56,7 @@ char16_t TypedBy(const KeyChord& chord) {
     if (chord.ctrl || chord.alt) return 0;  // the device makes control characters itself
     if (chord.key >= 'A' && chord.key <= 'Z') return static_cast<char16_t>(chord.shift ? chord.key : chord.key + 32);
     if (chord.key >= '0' && chord.key <= '9') {
-        return static_cast<char16_t>(chord.shift ? shiftedDigits[chord.key - '0'] : chord.key);
+        return static_cast<char16_t>(chord.shift ? ShiftedDigits[chord.key - '0'] : chord.key);
     }
     if (chord.key == VK_SPACE) return u' ';
     return 0;

@@ -5,13 +5,9 @@
 #include "platform/api/messages.h"
 #include "platform/api/shell.h"
 #include "platform/api/user.h"
+#include "platform/host/Inspection.h"
 #include "platform/host/script/ScriptQueries.h"
-#include "platform/kernel/DeviceOptions.h"
-#include "platform/kernel/Utf8Codec.h"
-#include "platform/shell/DoneButton.h"
-#include "platform/shell/MenuBarQuery.h"
-#include "platform/shell/ShellStartup.h"
-#include "platform/user/menus/PopupQuery.h"
+#include "platform/host/script/ScriptText.h"
 
 namespace device {
 
@@ -31,16 +27,10 @@ RawEvent StylusEvent(RawEventKind kind, int x, int y) {
     return event;
 }
 
-std::string Utf8(const std::u16string& text) {
-    std::string out;
-    EncodeUtf8(text, out);
-    return out;
-}
-
 POINT CentreOf(const RECT& rect) { return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
 
 bool OnScreen(int x, int y) {
-    return x >= 0 && y >= 0 && x < Options().screenWidth && y < Options().screenHeight;
+    return x >= 0 && y >= 0 && x < GetSystemMetrics(SM_CXSCREEN) && y < GetSystemMetrics(SM_CYSCREEN);
 }
 
 std::optional<std::string> CheckOnScreen(int x, int y) {
@@ -65,27 +55,27 @@ std::u16string ShownCaption(const std::u16string& caption) {
 std::optional<std::string> TapMenuBarButton(const std::u16string& caption, std::vector<RawEvent>& events) {
     if (MenuBarButtons().empty()) return std::string("no menu bar is showing");
     const std::optional<MenuBarButtonInfo> button = FindMenuBarButton(caption);
-    if (!button) return "no menu-bar button '" + Utf8(caption) + "'";
-    if (!button->enabled) return "menu-bar button '" + Utf8(caption) + "' is disabled";
+    if (!button) return "no menu-bar button '" + Utf8FromWide(caption) + "'";
+    if (!button->enabled) return "menu-bar button '" + Utf8FromWide(caption) + "' is disabled";
     const POINT at = CentreOf(button->screenRect);
-    if (auto off = CheckOnScreen(at.x, at.y)) return "menu-bar button '" + Utf8(caption) + "': " + *off;
+    if (auto off = CheckOnScreen(at.x, at.y)) return "menu-bar button '" + Utf8FromWide(caption) + "': " + *off;
     AppendTap(events, at.x, at.y);
     return std::nullopt;
 }
 
 std::optional<std::string> TapPopupItem(const std::u16string& caption, std::vector<RawEvent>& events) {
     const std::vector<PopupItemInfo> items = OpenPopupItems();
-    if (items.empty()) return "no menu is open for '" + Utf8(caption) + "'";
+    if (items.empty()) return "no menu is open for '" + Utf8FromWide(caption) + "'";
     const PopupItemInfo* item = FindPopupItem(items, caption);
     if (!item) {
         for (const PopupItemInfo& candidate : items) {
             if (!candidate.separator && ShownCaption(candidate.caption) == caption) item = &candidate;
         }
     }
-    if (!item) return "no menu item '" + Utf8(caption) + "'";
-    if (item->grayed) return "menu item '" + Utf8(caption) + "' is grayed";
+    if (!item) return "no menu item '" + Utf8FromWide(caption) + "'";
+    if (item->grayed) return "menu item '" + Utf8FromWide(caption) + "' is grayed";
     const POINT at = CentreOf(item->screenRect);
-    if (auto off = CheckOnScreen(at.x, at.y)) return "menu item '" + Utf8(caption) + "': " + *off;
+    if (auto off = CheckOnScreen(at.x, at.y)) return "menu item '" + Utf8FromWide(caption) + "': " + *off;
     AppendTap(events, at.x, at.y);
     return std::nullopt;
 }
@@ -153,7 +143,7 @@ int ComboItem(int id, const std::u16string& text, HWND& combo, std::string& erro
     const LRESULT index =
         SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
     if (index < 0) {
-        error = "combo box " + std::to_string(id) + " has no item '" + Utf8(text) + "'";
+        error = "combo box " + std::to_string(id) + " has no item '" + Utf8FromWide(text) + "'";
         return -1;
     }
     return static_cast<int>(index);
@@ -192,7 +182,7 @@ std::vector<ScriptStep> SelectSteps(int id, const std::u16string& text) {
             if (rowHeight <= 0) return "combo box " + std::to_string(id) + " shows no rows";
             const int rows = std::max(1, static_cast<int>(list.bottom - list.top - 2) / rowHeight);
             if (index < top || index >= top + rows) {
-                if (!mayScroll) return "combo box " + std::to_string(id) + " cannot show item '" + Utf8(text) + "'";
+                if (!mayScroll) return "combo box " + std::to_string(id) + " cannot show item '" + Utf8FromWide(text) + "'";
                 // Scrolling the list is what a person does before tapping an item further down.
                 SendMessageW(combo, CB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
                 return std::nullopt;

@@ -2,10 +2,9 @@
 
 #include <optional>
 
-#include "platform/host/common/WholeNumber.h"
+#include "platform/host/script/WholeNumber.h"
 #include "platform/host/script/KeyChords.h"
 #include "platform/host/script/ScriptText.h"
-#include "platform/kernel/Utf8Codec.h"
 
 namespace device {
 
@@ -166,7 +165,7 @@ ScriptParse ParseScriptLine(std::string_view line) {
         if (args.empty()) return Fail("menu takes CAPTION [ITEM ...]");
         ScriptCommand command;
         command.kind = ScriptCommandKind::Menu;
-        for (const std::string& arg : args) command.captions.push_back(DecodeUtf8(arg));
+        for (const std::string& arg : args) command.captions.push_back(WideFromUtf8(arg));
         return Succeed(std::move(command));
     }
     if (name == "sip") {

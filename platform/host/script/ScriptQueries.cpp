@@ -4,12 +4,8 @@
 
 #include "platform/api/messages.h"
 #include "platform/api/user.h"
+#include "platform/host/Inspection.h"
 #include "platform/host/script/ScriptText.h"
-#include "platform/kernel/Utf8Codec.h"
-#include "platform/shell/instance/RemoteWindows.h"
-#include "platform/shell/LaunchRecord.h"
-#include "platform/user/menus/PopupQuery.h"
-#include "platform/user/menus/PopupState.h"
 
 namespace device {
 
@@ -31,16 +27,10 @@ std::string RectText(const RECT& rect) {
            std::to_string(rect.bottom);
 }
 
-bool Contains(const RECT& rect, const RECT& inner) {
-    const LONG x = (inner.left + inner.right) / 2;
-    const LONG y = (inner.top + inner.bottom) / 2;
-    return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
-}
-
 // A popup menu draws its items itself; they are listed under it as if they were its children.
-void DumpPopupItems(const RECT& popup, int depth, std::string& out) {
+void DumpPopupItems(HWND popup, int depth, std::string& out) {
     for (const PopupItemInfo& item : OpenPopupItems()) {
-        if (item.separator || !Contains(popup, item.screenRect)) continue;
+        if (item.separator || item.window != popup) continue;
         out.append(static_cast<std::size_t>(depth) * 2, ' ');
         out += "MENUITEM id=" + std::to_string(item.command) + " \"" + EscapeForPrint(item.caption, '"') + "\" " +
                RectText(item.screenRect) + " visible";
@@ -64,7 +54,7 @@ void DumpWindow(HWND window, int depth, std::string& out) {
     out += visible ? " visible" : " hidden";
     if (GetFocus() == window) out += " focus";
     out += '\n';
-    if (ClassNameOf(window) == PopupClassName()) DumpPopupItems(rect, depth + 1, out);
+    if (IsPopupMenuWindow(window)) DumpPopupItems(window, depth + 1, out);
     // Children in the order they were made (bottom of the z-order first), as a template lists them.
     HWND top = GetWindow(window, GW_CHILD);
     for (HWND child = top ? GetWindow(top, GW_HWNDLAST) : nullptr; child; child = GetWindow(child, GW_HWNDPREV)) {
@@ -136,9 +126,7 @@ std::string PrintedLaunches() {
     std::string out;
     for (const LaunchRequest& request : RecordedLaunches()) {
         if (!request.verb.empty() && request.verb != u"open") continue;
-        std::string path;
-        EncodeUtf8(request.path, path);
-        out += "open " + path + "\n";
+        out += "open " + Utf8FromWide(request.path) + "\n";
     }
     return out;
 }

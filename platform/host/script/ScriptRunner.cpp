@@ -4,8 +4,7 @@
 #include <thread>
 
 #include "platform/api/user.h"
-#include "platform/gdi/Framebuffer.h"
-#include "platform/gdi/Png.h"
+#include "platform/host/Inspection.h"
 #include "platform/host/script/ScriptQueries.h"
 
 namespace device {
@@ -62,7 +61,7 @@ void ScriptRunner::Start(const ScriptCommand& command) {
         case ScriptCommandKind::Dump: out << DumpWindows() << std::flush; break;
         case ScriptCommandKind::Screenshot: {
             std::string error;
-            if (!WritePng(Screen(), command.path, error)) Fail("screenshot: " + error);
+            if (!WriteScreenshot(command.path, error)) Fail("screenshot: " + error);
             return;
         }
         default:

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/kernel/Utf8Codec.h"
+#include "platform/api/kernel.h"
 
 namespace device {
 
@@ -17,11 +17,35 @@ int HexValue(char c) {
 
 }  // namespace
 
+std::u16string WideFromUtf8(std::string_view text) {
+    if (text.empty()) return {};
+    const int length = static_cast<int>(text.size());
+    const int needed = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
+    std::u16string out(static_cast<std::size_t>(needed > 0 ? needed : 0), u'\0');
+    if (!out.empty()) MultiByteToWideChar(CP_UTF8, 0, text.data(), length, out.data(), needed);
+    return out;
+}
+
+std::string Utf8FromWide(std::u16string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const bool pair = text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                          text[i + 1] < 0xE000;
+        const int units = pair ? 2 : 1;
+        char bytes[4];
+        const int count = WideCharToMultiByte(CP_UTF8, 0, text.data() + i, units, bytes, 4, nullptr, nullptr);
+        if (count <= 0) break;
+        out.append(bytes, static_cast<std::size_t>(count));
+        i += static_cast<std::size_t>(units);
+    }
+    return out;
+}
+
 std::optional<std::u16string> UnescapeScriptText(std::string_view text, std::string& error) {
     std::string plain;  // UTF-8 runs between escapes
     std::u16string out;
     auto flush = [&] {
-        out += DecodeUtf8(plain);
+        out += WideFromUtf8(plain);
         plain.clear();
     };
     for (std::size_t i = 0; i < text.size(); ++i) {

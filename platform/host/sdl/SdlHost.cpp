@@ -9,7 +9,7 @@
 
 #include "platform/host/sdl/SdlKeys.h"
 #include "platform/kernel/DeviceOptions.h"
-#include "platform/kernel/Utf8Codec.h"
+#include "platform/kernel/codepages/Utf8Codec.h"
 
 namespace device {
 

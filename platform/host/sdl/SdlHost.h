@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/host/Host.h"
-#include "platform/host/common/ScriptedInput.h"
+#include "platform/host/ScriptedInput.h"
 
 namespace device {
 

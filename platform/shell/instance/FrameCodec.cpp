@@ -81,7 +81,7 @@ bool ReadBody(FrameType type, Reader& reader, Frame& frame) {
         return true;
     }
     case FrameType::Foreground:
-        return reader.U32(frame.flags) && (frame.flags & ~kForegroundWithOwned) == 0;
+        return reader.U32(frame.flags) && (frame.flags & ~ForegroundWithOwned) == 0;
     case FrameType::Result: {
         std::uint64_t raw = 0;
         if (!reader.U64(raw)) return false;
@@ -106,16 +106,16 @@ DecodeResult DecodeFrame(std::span<const std::uint8_t> bytes) {
     std::uint32_t bodyLength = 0;
     std::uint32_t type = 0;
     if (!header.U32(bodyLength) || !header.U32(type)) return {};
-    if (bodyLength > kMaxFrameBytes - kFrameHeaderBytes) return Malformed(FrameFault::Oversized);
+    if (bodyLength > MaxFrameBytes - FrameHeaderBytes) return Malformed(FrameFault::Oversized);
     if (!KnownType(type)) return Malformed(FrameFault::UnknownType);
-    if (bytes.size() - kFrameHeaderBytes < bodyLength) return {};
+    if (bytes.size() - FrameHeaderBytes < bodyLength) return {};
 
     DecodeResult result;
     result.frame.type = static_cast<FrameType>(type);
-    Reader body(bytes.subspan(kFrameHeaderBytes, bodyLength));
+    Reader body(bytes.subspan(FrameHeaderBytes, bodyLength));
     if (!ReadBody(result.frame.type, body, result.frame) || !body.AtEnd()) return Malformed(FrameFault::BadBody);
     result.status = DecodeStatus::Complete;
-    result.consumed = kFrameHeaderBytes + bodyLength;
+    result.consumed = FrameHeaderBytes + bodyLength;
     return result;
 }
 
@@ -125,12 +125,12 @@ std::optional<std::vector<std::uint8_t>> EncodeFrame(const Frame& frame) {
     case FrameType::Query:
         break;
     case FrameType::Identity:
-        if (frame.className.size() > kMaxFrameBytes || frame.title.size() > kMaxFrameBytes) return std::nullopt;
+        if (frame.className.size() > MaxFrameBytes || frame.title.size() > MaxFrameBytes) return std::nullopt;
         body.Text(frame.className);
         body.Text(frame.title);
         break;
     case FrameType::CopyData:
-        if (frame.data.size() > kMaxFrameBytes) return std::nullopt;
+        if (frame.data.size() > MaxFrameBytes) return std::nullopt;
         body.U64(frame.identifier);
         body.Bytes(frame.data);
         break;
@@ -141,7 +141,7 @@ std::optional<std::vector<std::uint8_t>> EncodeFrame(const Frame& frame) {
         body.U64(static_cast<std::uint64_t>(frame.result));
         break;
     }
-    if (body.bytes.size() > kMaxFrameBytes - kFrameHeaderBytes) return std::nullopt;
+    if (body.bytes.size() > MaxFrameBytes - FrameHeaderBytes) return std::nullopt;
     Writer out;
     out.U32(static_cast<std::uint32_t>(body.bytes.size()));
     out.U32(static_cast<std::uint32_t>(frame.type));

@@ -15,8 +15,8 @@
 namespace device {
 
 // Header included: no frame, in either direction, is larger.
-constexpr std::size_t kMaxFrameBytes = 64 * 1024;
-constexpr std::size_t kFrameHeaderBytes = 8;
+constexpr std::size_t MaxFrameBytes = 64 * 1024;
+constexpr std::size_t FrameHeaderBytes = 8;
 
 enum class FrameType : std::uint32_t {
     Query = 1,       // -> Identity: which window is behind this socket
@@ -27,7 +27,7 @@ enum class FrameType : std::uint32_t {
 };
 
 // Bit of a Foreground frame's flags: bring the window's owned windows forward with it.
-constexpr std::uint32_t kForegroundWithOwned = 1;
+constexpr std::uint32_t ForegroundWithOwned = 1;
 
 struct Frame {
     FrameType type = FrameType::Query;
@@ -43,7 +43,7 @@ struct Frame {
 
 enum class FrameFault {
     None,
-    Oversized,    // the header announces more than kMaxFrameBytes
+    Oversized,    // the header announces more than MaxFrameBytes
     UnknownType,
     BadBody,      // the body does not have the layout its type requires
 };
@@ -61,7 +61,7 @@ struct DecodeResult {
 // before its body arrives, so a receiver never buffers more than one frame's worth.
 DecodeResult DecodeFrame(std::span<const std::uint8_t> bytes);
 
-// The frame's bytes, or nothing when it would exceed kMaxFrameBytes.
+// The frame's bytes, or nothing when it would exceed MaxFrameBytes.
 std::optional<std::vector<std::uint8_t>> EncodeFrame(const Frame& frame);
 
 Frame QueryFrame();

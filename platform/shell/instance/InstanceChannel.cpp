@@ -20,7 +20,7 @@ namespace {
 
 // Enough for every window a user could have open; a folder stuffed with more is not searched
 // further, so a find stays bounded.
-constexpr std::size_t kMaxSocketsSearched = 64;
+constexpr std::size_t MaxSocketsSearched = 64;
 
 struct SocketName {
     pid_t pid = 0;
@@ -132,7 +132,7 @@ void InstanceChannel::Dispatch(std::uintptr_t window, std::uint64_t connection, 
         if (handler) result = handler->OnCopyData(window, frame.identifier, frame.data);
     } else {
         receivedRequests.push_back("foreground");
-        auto scope = (frame.flags & kForegroundWithOwned) ? ForegroundScope::WithOwnedWindows : ForegroundScope::WindowOnly;
+        auto scope = (frame.flags & ForegroundWithOwned) ? ForegroundScope::WithOwnedWindows : ForegroundScope::WindowOnly;
         if (handler) result = handler->OnForeground(window, scope) ? 1 : 0;
     }
     // The handler may have closed the window meanwhile; its listener went with it.
@@ -158,7 +158,7 @@ std::uintptr_t InstanceChannel::FindWindow(std::optional<std::u16string_view> cl
             if (ProcessIsGone(parsed->pid)) RemoveStaleEntry(name);
             continue;
         }
-        if (++searched > kMaxSocketsSearched) break;
+        if (++searched > MaxSocketsSearched) break;
         std::string path = settings.folder + "/" + name;
         ClientReply reply = Exchange(path, QueryFrame(), settings.userId, settings.requestTimeout);
         if (reply.fault == ClientFault::Refused) {
@@ -204,7 +204,7 @@ std::optional<std::int64_t> InstanceChannel::SendCopyData(std::uintptr_t remote,
 bool InstanceChannel::BringToFront(std::uintptr_t remote, ForegroundScope scope) {
     const std::string* path = SocketOf(remote);
     if (!path) return false;
-    std::uint32_t flags = scope == ForegroundScope::WithOwnedWindows ? kForegroundWithOwned : 0;
+    std::uint32_t flags = scope == ForegroundScope::WithOwnedWindows ? ForegroundWithOwned : 0;
     ClientReply reply = Exchange(*path, ForegroundFrame(flags), settings.userId, settings.requestTimeout);
     return reply.fault == ClientFault::None && reply.frame.result != 0;
 }

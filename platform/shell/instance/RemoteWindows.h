@@ -8,10 +8,8 @@
 // and ServeInstanceRequests from its idle time.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "platform/api/user.h"
+#include "platform/host/Inspection.h"
 
 namespace device {
 
@@ -27,8 +25,5 @@ BOOL BringWindowOfAnotherProcessForward(HWND window);
 // Publishes new top-level windows of the program's classes, follows their titles, withdraws
 // destroyed ones, and delivers what other processes asked of them.
 void ServeInstanceRequests();
-
-// "copydata BYTES" or "foreground", one per request received from another process, in order.
-std::vector<std::string> ReceivedInstanceRequests();
 
 }  // namespace device

@@ -11,7 +11,7 @@ namespace device {
 namespace {
 
 // The longest socket name the channel makes: "<pid>-<counter>.sock" and its temporary twin.
-constexpr std::size_t kLongestSocketName = 48;
+constexpr std::size_t LongestSocketName = 48;
 
 }  // namespace
 
@@ -30,7 +30,7 @@ FolderFault CheckFolderStatus(const struct stat& status, uid_t userId) {
 
 FolderResult OpenSocketFolder(const std::string& path, uid_t userId) {
     if (path.empty() || path[0] != '/') return {FolderFault::NotAbsolute, 0};
-    if (path.size() + 1 + kLongestSocketName >= sizeof(sockaddr_un::sun_path)) return {FolderFault::PathTooLong, 0};
+    if (path.size() + 1 + LongestSocketName >= sizeof(sockaddr_un::sun_path)) return {FolderFault::PathTooLong, 0};
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return {FolderFault::CannotCreate, errno};
     struct stat status {};
     if (::lstat(path.c_str(), &status) != 0) return {FolderFault::CannotCreate, errno};

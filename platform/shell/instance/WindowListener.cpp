@@ -14,9 +14,9 @@ namespace {
 
 // A handful of peers at a time is all a single-instance hand-over needs; more are turned away
 // so a flood cannot exhaust descriptors.
-constexpr std::size_t kMaxConnections = 8;
+constexpr std::size_t MaxConnections = 8;
 // Bytes read from one connection per poll, so one busy peer cannot hold up the UI thread.
-constexpr std::size_t kReadBudget = 2 * kMaxFrameBytes;
+constexpr std::size_t ReadBudget = 2 * MaxFrameBytes;
 
 bool IsRequest(FrameType type) {
     return type == FrameType::Query || type == FrameType::CopyData || type == FrameType::Foreground;
@@ -87,7 +87,7 @@ void WindowListener::AcceptPending(ChannelClock::time_point now) {
             if (errno == EINTR || errno == ECONNABORTED) continue;
             return;
         }
-        if (connections.size() >= kMaxConnections || CheckPeer(fd.Get(), userId) != PeerVerdict::SameUser) continue;
+        if (connections.size() >= MaxConnections || CheckPeer(fd.Get(), userId) != PeerVerdict::SameUser) continue;
         Connection connection;
         connection.id = nextConnection++;
         connection.fd = std::move(fd);
@@ -98,7 +98,7 @@ void WindowListener::AcceptPending(ChannelClock::time_point now) {
 
 void WindowListener::ReadFrom(Connection& connection, ChannelClock::time_point now,
                               std::vector<ListenerRequest>& requests) {
-    std::size_t budget = kReadBudget;
+    std::size_t budget = ReadBudget;
     std::uint8_t chunk[4096];
     while (!connection.finished && budget > 0) {
         ssize_t got = ::recv(connection.fd.Get(), chunk, std::min(sizeof chunk, budget), MSG_DONTWAIT);

@@ -71,8 +71,8 @@ void Click(HWND button) {
 bool Inside(HWND button, LPARAM point) {
     RECT client;
     GetClientRect(button, &client);
-    const int x = static_cast<SHORT>(LOWORD(static_cast<WPARAM>(point)));
-    const int y = static_cast<SHORT>(HIWORD(static_cast<WPARAM>(point)));
+    const int x = GET_X_LPARAM(point);
+    const int y = GET_Y_LPARAM(point);
     return x >= client.left && x < client.right && y >= client.top && y < client.bottom;
 }
 

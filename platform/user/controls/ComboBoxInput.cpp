@@ -103,7 +103,7 @@ LRESULT OnComboButtonDown(HWND combo, ComboState& state, LPARAM lParam) {
         ComboCloseUp(combo, state, CBN_SELENDCANCEL);
         return 0;
     }
-    const int x = static_cast<SHORT>(LOWORD(static_cast<WPARAM>(lParam)));
+    const int x = GET_X_LPARAM(lParam);
     RECT client;
     GetClientRect(combo, &client);
     if (state.kind == ComboKind::Typing && x < ComboButtonRect(client).left) {

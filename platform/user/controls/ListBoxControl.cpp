@@ -92,8 +92,7 @@ LRESULT OnChar(HWND list, ListBoxState& state, WPARAM ch) {
 }
 
 POINT PointOf(LPARAM lParam) {
-    return POINT{static_cast<SHORT>(LOWORD(static_cast<WPARAM>(lParam))),
-                 static_cast<SHORT>(HIWORD(static_cast<WPARAM>(lParam)))};
+    return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
 }
 
 LRESULT OnButtonDown(HWND list, ListBoxState& state, LPARAM lParam) {
@@ -237,7 +236,7 @@ LRESULT Dispatch(HWND list, ListBoxState& state, UINT message, WPARAM wParam, LP
             if (ListRowAt(LayoutOf(list, state), model, PointOf(lParam)) >= 0) Notify(list, state, LBN_DBLCLK);
             return 0;
         case WM_MOUSEWHEEL:
-            Scroll(list, state, -static_cast<SHORT>(HIWORD(wParam)) / WHEEL_DELTA * 3);
+            Scroll(list, state, -GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3);
             return 0;
         case WM_CAPTURECHANGED:
             if (state.dropHook && reinterpret_cast<HWND>(lParam) != list) state.dropHook(DropListEvent::Cancelled, -1);

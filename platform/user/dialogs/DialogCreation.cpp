@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "platform/api/gdi.h"
-#include "platform/api/shell.h"
-#include "platform/kernel/DeviceOptions.h"
+#include "platform/api/kernel.h"
 #include "platform/gdi/DialogUnits.h"
-#include "platform/user/LastError.h"
+#include "platform/kernel/DeviceOptions.h"
+#include "platform/user/ShellHooks.h"
 #include "platform/user/Window.h"
 #include "platform/user/dialogs/DialogNavigation.h"
 #include "platform/user/dialogs/DialogWindow.h"
@@ -106,12 +106,12 @@ HWND CreateDialogWindow(HINSTANCE instance, DialogSetup setup, HWND owner, DLGPR
     if (!CreateControls(dialog, instance, setup)) {
         DestroyWindow(dialog);
         RemoveDialogState(dialog);
-        SetDeviceLastError(ERROR_CLASS_DOES_NOT_EXIST);
+        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
         return nullptr;
     }
     SendMessageW(dialog, WM_SETFONT, HandleValue(state->font), FALSE);
     // The OK of the caption is the shell's Done button, which sends IDOK.
-    if (layout.exStyle & WS_EX_CAPTIONOKBTN) SHDoneButton(dialog, SHDB_SHOW);
+    if (layout.exStyle & WS_EX_CAPTIONOKBTN) ShowDoneButton(dialog);
 
     // The first tab stop gets the focus unless the procedure says it has placed the focus itself.
     HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/api/types.h"
-#include "platform/kernel/ResourceFormat.h"
+#include "platform/kernel/resources/ResourceFormat.h"
 
 namespace device {
 

@@ -2,12 +2,12 @@
 #include <string>
 
 #include "platform/api/gdi.h"
+#include "platform/api/kernel.h"
 #include "platform/gdi/DialogUnits.h"
 #include "platform/kernel/DeviceOptions.h"
-#include "platform/user/LastError.h"
 #include "platform/user/dialogs/DialogCreation.h"
 #include "platform/user/dialogs/MessageBoxLayout.h"
-#include "platform/user/dialogs/ModalLoop.h"
+#include "platform/user/dialogs/ModalDialog.h"
 
 namespace device {
 

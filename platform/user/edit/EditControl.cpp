@@ -22,8 +22,8 @@ namespace {
 constexpr int StateSlot = 0;
 constexpr int ExtraBytes = sizeof(void*);
 // Private to the class: ends the program's current undo step (EditControl.h).
-constexpr UINT kEndProgramStep = WM_USER + 0x3F0;
-constexpr DWORD kDoubleTapMs = 500;
+constexpr UINT EndProgramStepMessage = WM_USER + 0x3F0;
+constexpr DWORD DoubleTapMs = 500;
 
 struct EditExtras {
     std::uint64_t programStep = 1;  // key of the undo step the program's replacements join
@@ -49,8 +49,7 @@ Modifiers CurrentModifiers() {
 }
 
 POINT PointOf(LPARAM lParam) {
-    return POINT{static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(lParam))),
-                 static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(lParam) >> 16))};
+    return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
 }
 
 // Messages by which a person edits: their changes never join a program's undo step.
@@ -63,7 +62,7 @@ bool IsInput(UINT message) {
 bool PostStepMarker(HWND window) {
     MSG marker{};
     marker.hwnd = window;
-    marker.message = kEndProgramStep;
+    marker.message = EndProgramStepMessage;
     marker.time = DeviceTime();
     try {
         QueuePostedMessage(marker, QueueEnd::Front);
@@ -114,7 +113,7 @@ LRESULT OnStylusDown(EditWindow& state, LPARAM lParam, WPARAM wParam, bool force
     const DWORD now = DeviceTime();
     const int slop = ScaleForDpi(4);
     const bool doubleTap = forcedDouble ||
-                           (state.extras.lastTapTime != 0 && now - state.extras.lastTapTime <= kDoubleTapMs &&
+                           (state.extras.lastTapTime != 0 && now - state.extras.lastTapTime <= DoubleTapMs &&
                             std::abs(point.x - state.lastTap.x) <= slop && std::abs(point.y - state.lastTap.y) <= slop);
     state.extras.lastTapTime = doubleTap ? 0 : (now == 0 ? 1 : now);
     state.lastTap = point;
@@ -154,7 +153,7 @@ LRESULT Dispatch(EditWindow& state, UINT message, WPARAM wParam, LPARAM lParam) 
         case WM_MOUSEMOVE: OnStylusMove(state, PointOf(lParam)); return 0;
         case WM_LBUTTONUP: OnStylusUp(state, PointOf(lParam)); return 0;
         case WM_CAPTURECHANGED: state.selecting = false; state.scrollDrag = ScrollDrag::None; return 0;
-        case WM_MOUSEWHEEL: OnWheel(state, static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(wParam) >> 16))); return 0;
+        case WM_MOUSEWHEEL: OnWheel(state, GET_WHEEL_DELTA_WPARAM(wParam)); return 0;
         case WM_VSCROLL:
         case WM_HSCROLL:
             OnScrollCode(state, message == WM_VSCROLL, LOWORD(wParam),
@@ -204,7 +203,7 @@ LRESULT Dispatch(EditWindow& state, UINT message, WPARAM wParam, LPARAM lParam) 
                                 0, static_cast<long long>(state.firstLine) + static_cast<std::int32_t>(lParam))),
                      std::max(0, state.xOffset + static_cast<std::int32_t>(wParam) * state.averageWidth));
             return TRUE;
-        case kEndProgramStep:
+        case EndProgramStepMessage:
             state.extras.stepMarkerPosted = false;
             EndProgramStep(state);
             return 0;

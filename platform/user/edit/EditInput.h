@@ -5,7 +5,7 @@
 
 namespace device {
 
-enum class Modifiers : unsigned { None = 0, Shift = 1, Control = 2, Both = 3 };
+enum class Modifiers : unsigned { None = 0, Shift = 1, Control = 2 };
 
 // A key going down; true when the control used it.
 bool OnEditKey(EditState& state, WORD key, Modifiers modifiers);

@@ -70,7 +70,10 @@ bool OnEditKey(EditState& state, WORD key, Modifiers modifiers) {
     // A modifier pressed on its own moves nothing: Shift pressed again between two Downs keeps the column.
     if (key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU) return false;
     if (key != VK_RETURN) state.afterTypedCr = false;
-    if (key != VK_UP && key != VK_DOWN && key != VK_PRIOR && key != VK_NEXT) state.goalX = -1;
+    // Pressing a modifier moves nothing: Shift+Down after Down still aims at the same x.
+    const bool modifierKey = key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU;
+    const bool linewise = key == VK_UP || key == VK_DOWN || key == VK_PRIOR || key == VK_NEXT;
+    if (!linewise && !modifierKey) state.goalX = -1;
     switch (key) {
         case VK_LEFT:
             if (control) MoveCaret(state, WordBack(state, caret), extend);
@@ -134,10 +137,10 @@ void OnEditChar(EditState& state, char16_t ch, Modifiers modifiers) {
     if (IsReadOnly(state)) return;
     const char16_t* units = &ch;
     std::size_t count = 1;
-    static constexpr char16_t kLineBreak[] = u"\r\n";
+    static constexpr char16_t LineBreak[] = u"\r\n";
     if (ch == u'\r' || ch == u'\n') {
         if (!IsMultiLine(state)) return;
-        units = kLineBreak;
+        units = LineBreak;
         count = 2;
     } else if (ch == u'\t') {
         if (!IsMultiLine(state)) return;

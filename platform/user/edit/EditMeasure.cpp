@@ -99,7 +99,7 @@ MeasuringDc::~MeasuringDc() {
 }
 
 int NextTabStop(const EditState& state, int x) {
-    constexpr int kDefaultStop = 32;
+    constexpr int DefaultStop = 32;
     if (state.tabStops.size() > 1) {
         int last = 0;
         for (int stop : state.tabStops) {
@@ -111,7 +111,7 @@ int NextTabStop(const EditState& state, int x) {
         const int step = std::max(1, last - TemplateToPixels(state, state.tabStops[state.tabStops.size() - 2]));
         return last + ((x - last) / step + 1) * step;
     }
-    const int step = TemplateToPixels(state, state.tabStops.empty() ? kDefaultStop : state.tabStops[0]);
+    const int step = TemplateToPixels(state, state.tabStops.empty() ? DefaultStop : state.tabStops[0]);
     return (x / step + 1) * step;
 }
 

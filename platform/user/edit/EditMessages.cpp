@@ -115,6 +115,8 @@ LRESULT OnLineFromChar(const EditState& state, WPARAM wParam) {
 LRESULT OnSetFont(EditState& state, WPARAM wParam, LPARAM lParam) {
     state.font = reinterpret_cast<HFONT>(wParam);
     UpdateFontMetrics(state);
+    // The offset was measured in the old font's widths: the view is found again from the left.
+    state.xOffset = 0;
     if (lParam) InvalidateAll(state);
     else if (state.redraw) InvalidateRect(state.window, nullptr, FALSE);
     ScrollCaretIntoView(state);
@@ -156,7 +158,7 @@ LRESULT OnSetRedraw(EditState& state, WPARAM wParam) {
 
 LRESULT OnLimitText(EditState& state, WPARAM wParam) {
     const auto limit = static_cast<std::size_t>(static_cast<std::uint32_t>(wParam));
-    state.limit = limit == 0 ? TextModel::kMaxLength : std::min(limit, TextModel::kMaxLength);
+    state.limit = limit == 0 ? TextModel::MaxLength : std::min(limit, TextModel::MaxLength);
     return 0;
 }
 

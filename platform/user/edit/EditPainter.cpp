@@ -245,9 +245,9 @@ void ScrollCaretIntoView(EditState& state) {
     const int width = std::max<int>(area.right - area.left, 1);
     const int x = CaretX(state, state.caret);
     int offset = state.xOffset;
-    // Jumping a quarter of the width at a time keeps typing at the edge from scrolling on every key.
-    if (x < offset) offset = std::max(0, x - width / 4);
-    if (x + CaretWidth() > offset + width) offset = x + CaretWidth() - width + width / 4;
+    // Only as far as brings the caret in: a longer jump would hide text the reader was looking at.
+    if (x < offset) offset = x;
+    if (x + CaretWidth() > offset + width) offset = x + CaretWidth() - width;
     ScrollTo(state, first, offset);
 }
 

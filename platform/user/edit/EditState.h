@@ -35,7 +35,7 @@ struct EditState : TextListener {
     std::size_t anchor = 0;      // the end of the selection that stays put
     std::size_t caret = 0;       // the end that moves, where the caret is drawn
     int goalX = -1;              // document x that Up and Down aim for; -1: the caret's own
-    std::size_t limit = TextModel::kMaxLength;
+    std::size_t limit = TextModel::MaxLength;
     bool modified = false;       // EM_GETMODIFY: changed since the text was last set
 
     HFONT font = nullptr;        // null: the system font

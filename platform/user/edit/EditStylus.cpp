@@ -9,7 +9,7 @@ namespace device {
 
 namespace {
 
-constexpr int kWheelLines = 3;
+constexpr int WheelLines = 3;
 
 int LineStep(const EditState& state, Bar bar) { return bar == Bar::Vertical ? 1 : state.averageWidth * 2; }
 int PageStep(const EditState& state, Bar bar) {
@@ -95,7 +95,7 @@ void OnStylusUp(EditState& state, POINT point) {
 
 void OnWheel(EditState& state, int delta) {
     if (!IsMultiLine(state)) return;
-    ScrollBy(state, Bar::Vertical, -static_cast<long long>(delta) * kWheelLines / WHEEL_DELTA);
+    ScrollBy(state, Bar::Vertical, -static_cast<long long>(delta) * WheelLines / WHEEL_DELTA);
 }
 
 void OnScrollCode(EditState& state, bool vertical, WORD code, int position) {

@@ -11,12 +11,12 @@ namespace device {
 
 namespace {
 
-constexpr char16_t kCr = u'\r';
-constexpr char16_t kLf = u'\n';
+constexpr char16_t Cr = u'\r';
+constexpr char16_t Lf = u'\n';
 
 // Whether the position between before and after starts a line (after is 0 at the end of the text).
 bool StartsLine(char16_t before, char16_t after, bool atEnd) {
-    return before == kLf || (before == kCr && (atEnd || after != kLf));
+    return before == Lf || (before == Cr && (atEnd || after != Lf));
 }
 
 }  // namespace
@@ -45,7 +45,7 @@ std::size_t TextModel::LineEnd(std::size_t line) const {
     if (line + 1 == LineCount()) return Length();
     const std::size_t start = LineStart(line);
     std::size_t end = LineStart(line + 1);
-    if (text.At(end - 1) == kLf && end - 1 > start && text.At(end - 2) == kCr) return end - 2;
+    if (text.At(end - 1) == Lf && end - 1 > start && text.At(end - 2) == Cr) return end - 2;
     return end - 1;
 }
 
@@ -61,8 +61,8 @@ bool TextModel::IsLineStart(std::size_t pos) const {
 
 bool TextModel::Reserve(const char16_t* units, std::size_t count) {
     // A short insertion reserves as if every unit were a break: a little room spared saves a scan.
-    constexpr std::size_t kCountedFrom = 256;
-    const std::size_t breaks = count < kCountedFrom ? count : CountBreakUnits(units, count);
+    constexpr std::size_t CountedFrom = 256;
+    const std::size_t breaks = count < CountedFrom ? count : CountBreakUnits(units, count);
     // One more for a start at the insertion point that is taken out and decided again.
     return text.Reserve(count) && lines.Reserve(breaks + 1);
 }
@@ -136,7 +136,7 @@ bool TextModel::Replace(std::size_t start, std::size_t end, const char16_t* unit
     start = std::min(start, Length());
     end = std::clamp(end, start, Length());
     if (undoable == Undoable::No) history.Clear();
-    if (count > kMaxLength - (Length() - (end - start))) return false;
+    if (count > MaxLength - (Length() - (end - start))) return false;
     // Room first, so that once the deletion is made the insertion cannot fail for memory.
     if (!Reserve(units, count)) return false;
     if (end > start) {
@@ -155,7 +155,7 @@ bool TextModel::Replace(std::size_t start, std::size_t end, const char16_t* unit
 }
 
 bool TextModel::SetText(const char16_t* units, std::size_t count) {
-    if (count > kMaxLength) return false;
+    if (count > MaxLength) return false;
     history.Clear();
     const std::size_t oldLength = Length();
     text.Clear();

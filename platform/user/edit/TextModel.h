@@ -44,7 +44,7 @@ struct TextRange {
 class TextModel {
 public:
     // Positions travel in 32-bit message parameters, with -1 kept free for "none".
-    static constexpr std::size_t kMaxLength = 0x7FFFFFFE;
+    static constexpr std::size_t MaxLength = 0x7FFFFFFE;
 
     TextModel() = default;
     TextModel(const TextModel&) = delete;
@@ -66,7 +66,7 @@ public:
     std::size_t LineLength(std::size_t line) const { return LineEnd(line) - LineStart(line); }
     std::size_t LineFromPosition(std::size_t pos) const;
 
-    // False, with nothing changed, when the text would outgrow kMaxLength or memory runs out.
+    // False, with nothing changed, when the text would outgrow MaxLength or memory runs out.
     bool Insert(std::size_t pos, const char16_t* units, std::size_t count, Undoable undoable);
     bool Delete(std::size_t pos, std::size_t count, Undoable undoable);
     bool Replace(std::size_t start, std::size_t end, const char16_t* units, std::size_t count, Undoable undoable);

@@ -23,7 +23,7 @@ struct MergeRow {
 };
 
 // The one place that decides when separate groups coalesce into one undo step.
-constexpr MergeRow kMergeTable[] = {
+constexpr MergeRow MergeTable[] = {
     {MergeRule::Typing, EditKind::Insert, Adjacency::AtEnd, true},
     {MergeRule::Backspace, EditKind::Delete, Adjacency::Before, false},
     {MergeRule::ForwardDelete, EditKind::Delete, Adjacency::Same, false},
@@ -74,7 +74,7 @@ bool UndoHistory::MergesWithLast(EditKind kind, std::size_t position, const char
                                  std::size_t length) const {
     if (groupRule == MergeRule::None || sealed || steps.empty() || steps.back().rule != groupRule) return false;
     const UndoAction& previous = steps.back().actions.back();
-    for (const MergeRow& row : kMergeTable) {
+    for (const MergeRow& row : MergeTable) {
         if (row.rule != groupRule) continue;
         if (row.kind != kind || previous.kind != kind || !Adjacent(row.where, previous, position, length)) {
             return false;

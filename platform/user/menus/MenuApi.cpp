@@ -1,9 +1,9 @@
 // Building and reading menus.
 #include <algorithm>
 
+#include "platform/api/kernel.h"
 #include "platform/api/resources.h"
-#include "platform/kernel/ResourceFormat.h"
-#include "platform/user/LastError.h"
+#include "platform/kernel/resources/ResourceFormat.h"
 #include "platform/user/menus/MenuTable.h"
 
 namespace device {
@@ -33,7 +33,7 @@ void AddTemplateItems(HMENU menu, const std::vector<MenuItemTemplate>& items) {
 
 Menu* MenuOrError(HMENU handle) {
     Menu* menu = FindMenu(handle);
-    if (!menu) SetDeviceLastError(ERROR_INVALID_MENU_HANDLE);
+    if (!menu) SetLastError(ERROR_INVALID_MENU_HANDLE);
     return menu;
 }
 
@@ -49,12 +49,12 @@ HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name) {
     HGLOBAL loaded = resource ? LoadResource(instance, resource) : nullptr;
     const auto* bytes = static_cast<const BYTE*>(LockResource(loaded));
     if (!bytes) {
-        device::SetDeviceLastError(ERROR_FILE_NOT_FOUND);
+        SetLastError(ERROR_FILE_NOT_FOUND);
         return nullptr;
     }
     auto parsed = device::ReadMenu(bytes, SizeofResource(instance, resource));
     if (!parsed) {
-        device::SetDeviceLastError(device::ErrorInvalidParameter);
+        SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
     HMENU menu = device::NewMenu();
@@ -80,7 +80,7 @@ BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR item, LPCWSTR text) {
         HMENU sub = HandleFromValue<HMENU>(item);
         // A menu may not hold itself: the tree must stay a tree.
         if (!FindMenu(sub) || sub == menu) {
-            device::SetDeviceLastError(ERROR_INVALID_MENU_HANDLE);
+            SetLastError(ERROR_INVALID_MENU_HANDLE);
             return FALSE;
         }
         added.submenu = sub;

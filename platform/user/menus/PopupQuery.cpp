@@ -1,6 +1,7 @@
-#include "platform/user/menus/PopupQuery.h"
+#include <string>
 
 #include "platform/api/user.h"
+#include "platform/host/Inspection.h"
 #include "platform/user/menus/MenuTable.h"
 #include "platform/user/menus/PopupState.h"
 
@@ -17,6 +18,7 @@ std::vector<PopupItemInfo> OpenPopupItems() {
             PopupItemInfo info;
             info.level = static_cast<int>(l);
             info.position = static_cast<int>(i);
+            info.window = levels[l].window;
             info.caption = item.text;
             info.command = item.IsPopup() ? 0 : item.id;
             RECT r = levels[l].itemRects[i];
@@ -39,6 +41,12 @@ const PopupItemInfo* FindPopupItem(const std::vector<PopupItemInfo>& items, cons
         if (!it->separator && it->caption == caption) return &*it;
     }
     return nullptr;
+}
+
+bool IsPopupMenuWindow(HWND window) {
+    WCHAR name[256] = {};
+    const int length = GetClassNameW(window, name, 256);
+    return length > 0 && std::u16string(name, static_cast<std::size_t>(length)) == PopupClassName();
 }
 
 }  // namespace device

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/kernel/DeviceOptions.h"
+#include "platform/user/ModalLoop.h"
 #include "platform/user/Window.h"
 #include "platform/user/menus/MenuTable.h"
 #include "platform/user/menus/PopupState.h"
@@ -54,6 +55,25 @@ POINT Place(SIZE size, POINT at, UINT flags, const RECT& exclude, int bottomLimi
     return POINT{x, y};
 }
 
+// Beside the parent popup, never over its items: on the right, else on the left. Where neither side
+// has room the parent moves aside on the screen, if both fit side by side at all; only a submenu too
+// wide for that lies over its parent, against the roomier side's edge.
+int SubmenuLeft(HWND parentWindow, int width) {
+    RECT parent{};
+    GetWindowRect(parentWindow, &parent);
+    const int screenWidth = Options().screenWidth;
+    if (parent.right + width <= screenWidth) return parent.right;
+    if (parent.left - width >= 0) return parent.left - width;
+    const bool rightIsRoomier = screenWidth - parent.right >= parent.left;
+    const int parentWidth = parent.right - parent.left;
+    if (parentWidth + width <= screenWidth) {
+        const int moved = rightIsRoomier ? screenWidth - width - parentWidth : width;
+        SetWindowPos(parentWindow, nullptr, moved, parent.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return rightIsRoomier ? moved + parentWidth : 0;
+    }
+    return rightIsRoomier ? std::max(0, screenWidth - width) : 0;
+}
+
 void CloseLevelsFrom(std::size_t first) {
     auto& levels = Tracker().levels;
     while (levels.size() > first) {
@@ -87,16 +107,12 @@ bool OpenSubmenu(Loop& loop, int selectFirst) {
     PopupLevel& parent = Tracker().levels.back();
     MenuItem* item = ItemAt(parent, parent.selected);
     if (!item || !item->IsPopup() || item->IsGrayed()) return false;
-    RECT itemRect = parent.itemRects[parent.selected];
-    POINT topLeft{itemRect.left, itemRect.top};
-    POINT topRight{itemRect.right, itemRect.top};
-    ClientToScreen(parent.window, &topLeft);
-    ClientToScreen(parent.window, &topRight);
     std::vector<RECT> rects;
     const SIZE size = LayOutPopup(item->submenu, rects);
-    // Beside the item, on the left when the right side has no room.
-    POINT at = topRight;
-    if (topRight.x + size.cx > Options().screenWidth) at.x = std::max(0, static_cast<int>(topLeft.x - size.cx));
+    const int left = SubmenuLeft(parent.window, size.cx);
+    POINT itemTop{0, parent.itemRects[parent.selected].top};
+    ClientToScreen(parent.window, &itemTop);
+    const POINT at{left, itemTop.y - (rects.empty() ? 0 : rects.front().top)};
     const int position = parent.selected;
     if (!OpenLevel(loop, item->submenu, at, TPM_LEFTALIGN | TPM_TOPALIGN, RECT{}, position)) return false;
     if (selectFirst >= 0) {
@@ -245,31 +261,24 @@ TrackResult TrackMenu(const TrackRequest& request) {
         Tracker().active = false;
         return loop.result;
     }
-    while (!loop.done) {
-        if (request.owner && !IsWindow(request.owner)) {
-            Finish(loop, TrackEnd::Cancelled);
-            break;
-        }
-        MSG msg{};
-        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-        if (got <= 0) {
-            // The outer loop must still see the quit message.
-            if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));
-            Finish(loop, TrackEnd::Cancelled);
-            break;
-        }
+    const auto ended = [&loop, owner = request.owner] {
+        if (!loop.done && owner && !IsWindow(owner)) Finish(loop, TrackEnd::Cancelled);
+        return loop.done;
+    };
+    // Keys and the stylus drive the menu itself; everything else reaches its windows as usual.
+    const auto intercept = [&loop](MSG& msg) {
         if (IsKeyMessage(msg.message)) {
             if (msg.message == WM_KEYDOWN) OnKey(loop, msg.wParam);
-            continue;
+            return true;
         }
         if (IsStylusMessage(msg.message)) {
-            POINT screen{static_cast<SHORT>(LOWORD(msg.lParam)), static_cast<SHORT>(HIWORD(msg.lParam))};
+            POINT screen{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
             if (ClientToScreen(msg.hwnd, &screen)) OnStylus(loop, msg.message == WM_LBUTTONDBLCLK ? WM_LBUTTONDOWN : msg.message, screen);
-            continue;
+            return true;
         }
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
+        return false;
+    };
+    if (RunModalLoop(ended, intercept) != ModalEnd::Ended) Finish(loop, TrackEnd::Cancelled);
     CloseLevelsFrom(0);
     Tracker().active = false;
     return loop.result;

@@ -12,9 +12,19 @@ namespace device {
 namespace {
 
 int Border() { return ScaleForDpi(1); }
-int CheckColumn() { return ScaleForDpi(16); }
-int ArrowColumn() { return ScaleForDpi(16); }
 int SeparatorHeight() { return ScaleForDpi(7); }
+
+// The columns for check marks and submenu arrows are kept only in menus that show them, so that a
+// popup and its submenu fit side by side on the narrow screen.
+int CheckColumn(const Menu& menu) {
+    const bool checks = std::any_of(menu.items.begin(), menu.items.end(),
+                                    [](const MenuItem& item) { return (item.flags & MF_CHECKED) != 0; });
+    return ScaleForDpi(checks ? 16 : 6);
+}
+int ArrowColumn(const Menu& menu) {
+    const bool arrows = std::any_of(menu.items.begin(), menu.items.end(), [](const MenuItem& item) { return item.IsPopup(); });
+    return ScaleForDpi(arrows ? 16 : 6);
+}
 
 int ItemHeight(HDC dc) {
     TEXTMETRICW metrics{};
@@ -78,7 +88,7 @@ void Paint(HWND window) {
             if (item.IsPopup()) DrawArrow(dc, r);
             SelectObject(dc, oldPen);
             DeleteObject(pen);
-            RECT text{r.left + CheckColumn(), r.top, r.right - ArrowColumn(), r.bottom};
+            RECT text{r.left + CheckColumn(*menu), r.top, r.right - ArrowColumn(*menu), r.bottom};
             DrawTextW(dc, item.text.c_str(), static_cast<int>(item.text.size()), &text,
                       DT_LEFT | DT_VCENTER | DT_SINGLELINE);
         }
@@ -126,7 +136,7 @@ SIZE LayOutPopup(HMENU handle, std::vector<RECT>& itemRects) {
         SelectObject(dc, oldFont);
         ReleaseDC(nullptr, dc);
     }
-    const int width = widest + CheckColumn() + ArrowColumn();
+    const int width = widest + CheckColumn(*menu) + ArrowColumn(*menu);
     int y = Border();
     for (const MenuItem& item : menu->items) {
         const int height = item.IsSeparator() ? SeparatorHeight() : itemHeight;

@@ -176,6 +176,20 @@ TEST_F(FileDialogTest, CancelLeavesTheRecordAsItWas) {
     EXPECT_TRUE(IsWindowEnabled(device.parent));
 }
 
+// A modal window's owner rule: the top-level window of the owner given is the one disabled meanwhile.
+TEST_F(FileDialogTest, AChildOwnerDisablesItsTopLevelWindowMeanwhile) {
+    HWND child = CreateWindowExW(0, u"STATIC", u"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, device.parent, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_NE(child, nullptr);
+    record.hwndOwner = child;
+    bool enabledInside = true;
+    steps = {Look([&](HWND) { enabledInside = IsWindowEnabled(device.parent) != FALSE; }), Press(IDCANCEL)};
+    EXPECT_FALSE(GetOpenFileNameW(&record));
+    EXPECT_FALSE(enabledInside);
+    EXPECT_TRUE(IsWindowEnabled(device.parent));
+    EXPECT_TRUE(IsWindowEnabled(child));
+}
+
 TEST_F(FileDialogTest, OpenRefusesAMissingFileWithAMessageAndStays) {
     record.Flags = 0x1804;
     steps = {Set(u"missing.html"), Press(IDOK), Set(u"b.txt"), Press(IDOK)};

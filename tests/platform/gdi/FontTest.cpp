@@ -8,7 +8,7 @@
 
 #include "GdiTestSupport.h"
 #include "platform/gdi/DialogUnits.h"
-#include "platform/gdi/TextUnits.h"
+#include "platform/kernel/codepages/Utf8Codec.h"
 
 using namespace gditest;
 
@@ -24,7 +24,7 @@ std::u16string FontConfigFamily(const char* name) {
     if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
         FcChar8* value = nullptr;
         if (FcPatternGetString(match, FC_FAMILY, 0, &value) == FcResultMatch)
-            family = device::Utf16FromUtf8(reinterpret_cast<const char*>(value));
+            family = device::DecodeUtf8(reinterpret_cast<const char*>(value));
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pattern);
@@ -291,3 +291,77 @@ TEST_F(FontTest, DialogUnitsFollowTheDialogFontAndTheDpi) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text drawn black on white in that font: its pixels, the count of dark ones, and its extent.
+struct Drawn {
+    std::vector<COLORREF> pixels;
+    int ink = 0;
+    int width = 0;
+};
+Drawn DrawIn(const LOGFONTW& record, const std::u16string& text) {
+    Canvas canvas(200, 60);
+    Font font(record);
+    const HGDIOBJ old = SelectObject(canvas.dc, font.handle);
+    SetBkMode(canvas.dc, TRANSPARENT);
+    SIZE size{};
+    GetTextExtentPoint32W(canvas.dc, text.c_str(), static_cast<int>(text.size()), &size);
+    ExtTextOutW(canvas.dc, 4, 4, 0, nullptr, text.c_str(), static_cast<UINT>(text.size()), nullptr);
+    SelectObject(canvas.dc, old);
+    Drawn drawn;
+    drawn.width = size.cx;
+    for (int y = 0; y < canvas.height; ++y)
+        for (int x = 0; x < canvas.width; ++x) {
+            drawn.pixels.push_back(canvas.Pixel(x, y));
+            if (GetRValue(canvas.Pixel(x, y)) < 128) ++drawn.ink;
+        }
+    return drawn;
+}
+
+}  // namespace
+
+// Faces with no bold style of their own, for which fontconfig's answer is to embolden.
+TEST_F(FontTest, BoldIsDrawnBolderOnAFaceWithoutABoldStyle) {
+    for (const char16_t* face : {u"WenQuanYi Micro Hei", u"Symbola"}) {
+        std::string name;
+        device::EncodeUtf8(face, name);
+        SCOPED_TRACE(name);
+        ASSERT_EQ(FaceOf(Record(-16, 0, face)), face) << "make deps installs it";
+        const Drawn regular = DrawIn(Record(-16, 0, face), u"Hamburg");
+        const Drawn bold = DrawIn(Record(-16, 0, face, FW_BOLD), u"Hamburg");
+        EXPECT_GT(bold.ink, regular.ink + regular.ink / 5);
+        EXPECT_GE(bold.width, regular.width);
+    }
+}
+
+TEST_F(FontTest, CharactersTheFaceLacksComeFromTheFaceFontConfigNamesForThem) {
+    struct Case {
+        const char* what;
+        std::u16string text;
+        const char* charset;  // the text's code points, as fontconfig is asked for them
+    } cases[] = {
+        {"CJK", u"\u4E2D\u6587", "4e2d 6587"},
+        {"a symbol", u"\u26C4", "26c4"},
+        {"an emoji beyond the first plane", u"\U0001F680", "1f680"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* generic : {"monospace", "sans-serif"}) {
+            SCOPED_TRACE(generic);
+            const LOGFONTW chosen = Record(-16, std::string(generic) == "monospace" ? 0x31 : FF_SWISS);
+            const std::u16string provider =
+                FontConfigFamily((std::string(generic) + ":charset=" + c.charset).c_str());
+            ASSERT_NE(provider, FaceOf(chosen)) << "the chosen face has the text itself";
+            LOGFONTW other = Record(-16, 0, provider.c_str());
+            const Drawn drawn = DrawIn(chosen, c.text);
+            const Drawn expected = DrawIn(other, c.text);
+            // Drawn as that face draws it, not as boxes, and measured in it too.
+            EXPECT_TRUE(drawn.pixels == expected.pixels);
+            EXPECT_EQ(drawn.width, expected.width);
+            EXPECT_EQ(DrawIn(chosen, u"a" + c.text).width, DrawIn(chosen, u"a").width + expected.width);
+        }
+    }
+    // Nothing has it: the face's own missing-glyph box, with a width.
+    EXPECT_GT(DrawIn(Record(-16, 0x31), u"\U0010FFFD").width, 0);
+}

@@ -36,12 +36,25 @@ TEST_F(ImageTest, ButtonBitmapKeepsItsTransparentPixels) {
 
     Canvas canvas(20, 20);
     canvas.Clear(Red);
-    ASSERT_TRUE(device::DrawBitmapTransparent(canvas.dc, 2, 2, bitmap, RECT{0, 0, 16, 16}));
+    ASSERT_TRUE(device::DrawBitmapTransparent(canvas.dc, RECT{2, 2, 18, 18}, bitmap, RECT{0, 0, 16, 16}));
     // The first row of the picture is "...KKKK.........": transparent, then dark outline.
     EXPECT_EQ(canvas.Pixel(2, 2), Red);
     EXPECT_EQ(canvas.Pixel(2 + 3, 2), RGB(0x20, 0x20, 0x20));
     EXPECT_EQ(canvas.Pixel(2 + 7, 2), Red);
-    EXPECT_TRUE(canvas.InkBounds(Red).left >= 2 && canvas.InkBounds(Red).right <= 18);
+    const RECT once = canvas.InkBounds(Red);
+    EXPECT_TRUE(once.left >= 2 && once.right <= 18);
+
+    // Into twice the room, each picture pixel covers two by two.
+    Canvas twice(36, 36);
+    twice.Clear(Red);
+    ASSERT_TRUE(device::DrawBitmapTransparent(twice.dc, RECT{2, 2, 34, 34}, bitmap, RECT{0, 0, 16, 16}));
+    EXPECT_EQ(twice.Pixel(2 + 5, 3), Red);
+    EXPECT_EQ(twice.Pixel(2 + 6, 3), RGB(0x20, 0x20, 0x20));
+    EXPECT_EQ(twice.Pixel(2 + 13, 2), RGB(0x20, 0x20, 0x20));
+    EXPECT_EQ(twice.Pixel(2 + 14, 2), Red);
+    const RECT doubled = twice.InkBounds(Red);
+    EXPECT_EQ(doubled.right - doubled.left, 2 * (once.right - once.left));
+    EXPECT_EQ(doubled.bottom - doubled.top, 2 * (once.bottom - once.top));
 
     // Selected into a memory context, BitBlt copies it whole.
     const HDC source = CreateCompatibleDC(nullptr);

@@ -190,4 +190,16 @@ TEST(ScriptText, TypedEscapesRoundTripThroughPrint) {
     EXPECT_EQ(device::EscapeForPrint(*text), typed);
 }
 
+TEST(ScriptText, Utf8ConversionsKeepEveryByteAndStopAtALoneSurrogate) {
+    // Bytes that are not UTF-8 come back as the same bytes.
+    const std::string bytes[] = {"", "plain", "\xC3\xA9\xE2\x82\xAC", "\xF0\x9F\x98\x80", "a\xFF\x80z", "\xC3"};
+    for (const std::string& text : bytes) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(device::Utf8FromWide(device::WideFromUtf8(text)), text);
+    }
+    EXPECT_EQ(device::WideFromUtf8("\xC3\xA9"), u"\u00e9");
+    EXPECT_EQ(device::Utf8FromWide(std::u16string{u'a', u'b', 0xD800, u'c'}), "ab");
+    EXPECT_EQ(device::Utf8FromWide(u"\U0001F600!"), "\xF0\x9F\x98\x80!");
+}
+
 }  // namespace

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/kernel/FaultInjection.h"
+#include "platform/kernel/faults/FaultInjection.h"
 
 namespace kerneltest {
 

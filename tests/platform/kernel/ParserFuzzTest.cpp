@@ -9,8 +9,8 @@
 
 #include "platform/api/kernel.h"
 #include "platform/api/resources.h"
-#include "platform/kernel/ResourceFormat.h"
-#include "platform/kernel/SettingsFile.h"
+#include "platform/kernel/resources/ResourceFormat.h"
+#include "platform/kernel/settings/SettingsFile.h"
 
 using namespace device;
 

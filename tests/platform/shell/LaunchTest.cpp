@@ -12,7 +12,7 @@
 
 #include "platform/api/platform.h"
 #include "platform/kernel/DeviceOptions.h"
-#include "platform/kernel/HostPaths.h"
+#include "platform/kernel/files/HostPaths.h"
 #include "platform/shell/DocumentLauncher.h"
 #include "platform/shell/HostProcess.h"
 #include "platform/shell/LaunchRecord.h"

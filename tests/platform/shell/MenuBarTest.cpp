@@ -5,7 +5,7 @@
 #include "platform/shell/InputPanel.h"
 #include "platform/shell/MenuBar.h"
 #include "platform/shell/MenuBarQuery.h"
-#include "platform/user/menus/PopupQuery.h"
+#include "platform/host/Inspection.h"
 #include "res/resource.h"
 
 namespace {
@@ -201,19 +201,30 @@ TEST_F(MenuBarTest, LeftAndRightMoveBetweenPopupsAndATapOnAnotherButtonSwitches)
     EXPECT_TRUE(Commands("owner").empty());
 }
 
-TEST_F(MenuBarTest, ThePictureButtonShowsTheBarThroughItsTransparentPixels) {
-    HWND bar = CreateBar();
-    ASSERT_NE(bar, nullptr);
-    SetProgramToolTips(bar);
-    UpdateWindow(bar);
-    // The picture is 16 pixels square in the middle of its button; its top-left corner is transparent,
-    // the pixel three to the right of it is the globe's outline.
-    const POINT centre = Button(u"Browser Preview");
-    const POINT corner{centre.x - 8, centre.y - 8};
-    HDC screen = GetDC(nullptr);
-    EXPECT_EQ(GetPixel(screen, corner.x, corner.y), GetSysColor(COLOR_BTNFACE));
-    EXPECT_EQ(GetPixel(screen, corner.x + 3, corner.y), RGB(0x20, 0x20, 0x20));
-    ReleaseDC(nullptr, screen);
+TEST_F(MenuBarTest, ThePictureButtonShowsTheBarThroughItsTransparentPixelsAtTheScreensDensity) {
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        device::Options().dpi = 96 * scale;
+        device::Options().screenWidth = 240 * scale;
+        device::Options().screenHeight = 320 * scale;
+        HWND bar = CreateBar();
+        ASSERT_NE(bar, nullptr);
+        SetProgramToolTips(bar);
+        UpdateWindow(bar);
+        // The 16-pixel picture is 16 screen pixels square at 96 dpi, in the middle of its button; its
+        // top-left corner is transparent, the pixel three to the right of it is the globe's outline.
+        const POINT centre = Button(u"Browser Preview");
+        const POINT corner{centre.x - 8 * scale, centre.y - 8 * scale};
+        HDC screen = GetDC(nullptr);
+        EXPECT_EQ(GetPixel(screen, corner.x, corner.y), GetSysColor(COLOR_BTNFACE));
+        EXPECT_EQ(GetPixel(screen, corner.x + 3 * scale - 1, corner.y), GetSysColor(COLOR_BTNFACE));
+        EXPECT_EQ(GetPixel(screen, corner.x + 3 * scale, corner.y), RGB(0x20, 0x20, 0x20));
+        EXPECT_EQ(GetPixel(screen, corner.x + 7 * scale - 1, corner.y), RGB(0x20, 0x20, 0x20));
+        EXPECT_EQ(GetPixel(screen, corner.x + 7 * scale, corner.y), GetSysColor(COLOR_BTNFACE));
+        ReleaseDC(nullptr, screen);
+        DestroyWindow(bar);
+        Pump();
+    }
 }
 
 TEST_F(MenuBarTest, TheTooltipShowsWhileThePictureButtonIsHeldAndOnlyThere) {
@@ -221,12 +232,27 @@ TEST_F(MenuBarTest, TheTooltipShowsWhileThePictureButtonIsHeldAndOnlyThere) {
     ASSERT_NE(bar, nullptr);
     SetProgramToolTips(bar);
     const POINT picture = Button(u"Browser Preview");
+    Pump();
+    // What the tip covers is drawn again when it goes.
+    auto screenRow = [](int y) {
+        std::vector<COLORREF> row;
+        HDC screen = GetDC(nullptr);
+        for (int x = 0; x < 240; ++x) row.push_back(GetPixel(screen, x, y));
+        ReleaseDC(nullptr, screen);
+        return row;
+    };
+    RECT barRect{};
+    GetWindowRect(bar, &barRect);
+    const int underTip = barRect.top - 4;
+    const std::vector<COLORREF> before = screenRow(underTip);
     device::DeliverRawEvent(test::Stylus(RawEventKind::StylusDown, picture.x, picture.y));
     Pump();
     EXPECT_EQ(device::ShownToolTip(), u"Browser Preview");
+    EXPECT_NE(screenRow(underTip), before) << "the tip shows just above the bar";
     device::DeliverRawEvent(test::Stylus(RawEventKind::StylusUp, picture.x, picture.y));
     Pump();
     EXPECT_EQ(device::ShownToolTip(), u"");
+    EXPECT_EQ(screenRow(underTip), before);
     // Hovering (no stylus down) over a drop-down button shows nothing; over the picture button, the tip.
     const POINT insert = Button(u"Insert");
     device::DeliverRawEvent(test::Stylus(RawEventKind::StylusMove, insert.x, insert.y));

@@ -34,8 +34,7 @@ protected:
         std::vector<Touch> out;
         for (const auto& r : spy.record) {
             if (r.message >= WM_MOUSEMOVE && r.message <= WM_LBUTTONUP) {
-                out.push_back({r.window, r.message, static_cast<SHORT>(LOWORD(r.lParam)),
-                               static_cast<SHORT>(HIWORD(r.lParam))});
+                out.push_back({r.window, r.message, GET_X_LPARAM(r.lParam), GET_Y_LPARAM(r.lParam)});
             }
         }
         return out;

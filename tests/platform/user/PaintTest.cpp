@@ -133,6 +133,26 @@ TEST_F(PaintTest, UpdateWindowPaintsAtOnceWithoutTheLoop) {
     EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
 }
 
+// The start of the program: children made while their window was hidden, the window shrunk for a
+// bar (which exposes the desktop) and UpdateWindow, all before the first pass.
+TEST_F(PaintTest, WhatUpdateWindowDrewStaysInFrontOfTheDesktopAndShowingDrawsTheChildren) {
+    Paints({"w", "child"});
+    HWND w = Top("w", {0, 0, 100, 100}, 0);
+    Child("child", w, 1, {0, 0, 100, 40});
+    Settle();
+    ShowWindow(w, SW_SHOW);
+    MoveWindow(w, 0, 0, 100, 60, FALSE);
+    UpdateWindow(w);
+    EXPECT_EQ(PaintOrder(), (std::vector<std::string>{"w", "child"}));
+    spy.record.clear();
+    Pump();
+    // The desktop behind them is filled in the pass; both are drawn over it again.
+    EXPECT_EQ(PaintOrder(), (std::vector<std::string>{"w", "child"}));
+    Settle();
+    Pump();
+    EXPECT_TRUE(PaintOrder().empty());
+}
+
 TEST_F(PaintTest, TheLoopPaintsAndPresentsBeforeItWaitsForTheHost) {
     Paints({"w"});
     HWND w = Top("w");

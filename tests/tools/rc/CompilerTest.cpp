@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/kernel/ResourceFormat.h"
+#include "platform/kernel/resources/ResourceFormat.h"
 #include "tools/rc/Compiler.h"
 
 using namespace device;

@@ -32,7 +32,7 @@ Bytes RawFrame(std::uint32_t type, Bytes body) {
 }
 
 TEST(FrameCodec, EveryFrameTypeSurvivesARoundTrip) {
-    const Bytes largest(kMaxFrameBytes - kFrameHeaderBytes - 8, 0xA5);
+    const Bytes largest(MaxFrameBytes - FrameHeaderBytes - 8, 0xA5);
     const Bytes someBytes{0, 1, 0xFF, 0x80};
     const Frame frames[] = {
         QueryFrame(),
@@ -43,7 +43,7 @@ TEST(FrameCodec, EveryFrameTypeSurvivesARoundTrip) {
         CopyDataFrame(0xFEDCBA9876543210ull, someBytes),
         CopyDataFrame(1, largest),
         ForegroundFrame(0),
-        ForegroundFrame(kForegroundWithOwned),
+        ForegroundFrame(ForegroundWithOwned),
         ResultFrame(-1),
         ResultFrame(INT64_MIN),
     };
@@ -78,7 +78,7 @@ TEST(FrameCodec, RejectsEachMalformedForm) {
     };
     const Case cases[] = {
         // Oversized is known from the header alone, before any of the body has arrived.
-        {"announces more than the limit", RawFrame(kMaxFrameBytes - kFrameHeaderBytes + 1, 3, {}), FrameFault::Oversized},
+        {"announces more than the limit", RawFrame(MaxFrameBytes - FrameHeaderBytes + 1, 3, {}), FrameFault::Oversized},
         {"announces 4 GiB", RawFrame(0xFFFFFFFFu, 1, {}), FrameFault::Oversized},
         {"type 0", RawFrame(0, {}), FrameFault::UnknownType},
         {"type past the last", RawFrame(6, {}), FrameFault::UnknownType},
@@ -104,11 +104,11 @@ TEST(FrameCodec, RejectsEachMalformedForm) {
 }
 
 TEST(FrameCodec, RefusesToEncodeWhatExceedsTheLimit) {
-    const Bytes fits(kMaxFrameBytes - kFrameHeaderBytes - 8, 1);
+    const Bytes fits(MaxFrameBytes - FrameHeaderBytes - 8, 1);
     const Bytes tooMany(fits.size() + 1, 1);
-    EXPECT_EQ(Encoded(CopyDataFrame(0, fits)).size(), kMaxFrameBytes);
+    EXPECT_EQ(Encoded(CopyDataFrame(0, fits)).size(), MaxFrameBytes);
     EXPECT_FALSE(EncodeFrame(CopyDataFrame(0, tooMany)).has_value());
-    EXPECT_FALSE(EncodeFrame(IdentityFrame(std::u16string(kMaxFrameBytes / 2, u'x'), u"")).has_value());
+    EXPECT_FALSE(EncodeFrame(IdentityFrame(std::u16string(MaxFrameBytes / 2, u'x'), u"")).has_value());
 }
 
 }  // namespace

@@ -56,9 +56,9 @@ void CheckDecode(const Bytes& bytes) {
     DecodeResult result = DecodeFrame(bytes);
     switch (result.status) {
         case DecodeStatus::Complete: {
-            ASSERT_GE(result.consumed, kFrameHeaderBytes);
+            ASSERT_GE(result.consumed, FrameHeaderBytes);
             ASSERT_LE(result.consumed, bytes.size());
-            ASSERT_LE(result.consumed, kMaxFrameBytes);
+            ASSERT_LE(result.consumed, MaxFrameBytes);
             // What was accepted encodes back to exactly the bytes it came from.
             auto again = EncodeFrame(result.frame);
             ASSERT_TRUE(again.has_value());
@@ -66,7 +66,7 @@ void CheckDecode(const Bytes& bytes) {
             break;
         }
         case DecodeStatus::Malformed: ASSERT_NE(result.fault, FrameFault::None); break;
-        case DecodeStatus::NeedMore: ASSERT_LT(bytes.size(), kMaxFrameBytes); break;
+        case DecodeStatus::NeedMore: ASSERT_LT(bytes.size(), MaxFrameBytes); break;
     }
 }
 

@@ -19,7 +19,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::TestFolder;
 
-constexpr std::uintptr_t kWindow = 0x1000;
+constexpr std::uintptr_t WindowValue = 0x1000;
 
 InstanceChannelSettings SettingsFor(const std::string& folder) {
     InstanceChannelSettings settings;
@@ -99,7 +99,7 @@ TEST(InstanceChannel, AnotherProcessFindsTheWindowSendsCopyDataAndBringsItForwar
         InstanceChannel channel(SettingsFor(folder.Path()));
         RecordingHandler handler;
         channel.SetHandler(&handler);
-        if (!channel.Publish(kWindow, u"QUILTPAGE", u"Quiltpage")) return 1;
+        if (!channel.Publish(WindowValue, u"QUILTPAGE", u"Quiltpage")) return 1;
         ready.Write("p");
         auto giveUp = std::chrono::steady_clock::now() + 10s;
         while (channel.ReceivedRequests().size() < 2 && std::chrono::steady_clock::now() < giveUp) channel.Poll(10ms);
@@ -118,7 +118,7 @@ TEST(InstanceChannel, AnotherProcessFindsTheWindowSendsCopyDataAndBringsItForwar
     EXPECT_EQ(channel.FindWindow(u"QUILTPAGE", u"quiltpage"), 0u);
     EXPECT_EQ(channel.FindWindow(u"OTHER", std::nullopt), 0u);
     EXPECT_TRUE(channel.IsRemoteWindow(found | 1));
-    EXPECT_FALSE(channel.IsRemoteWindow(kWindow));
+    EXPECT_FALSE(channel.IsRemoteWindow(WindowValue));
 
     const std::string text = "abc";
     EXPECT_EQ(channel.SendCopyData(found, 7, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), 3)), 43);
@@ -154,7 +154,7 @@ TEST(InstanceChannel, DoesNothingInAFolderItCannotTrust) {
     ::chmod(folder.Path().c_str(), 0755);
     InstanceChannel channel(SettingsFor(folder.Path()));
     EXPECT_EQ(channel.Fault(), FolderFault::ModeTooWide);
-    EXPECT_FALSE(channel.Publish(kWindow, u"QUILTPAGE", u"Quiltpage"));
+    EXPECT_FALSE(channel.Publish(WindowValue, u"QUILTPAGE", u"Quiltpage"));
     EXPECT_EQ(channel.FindWindow(std::nullopt, std::nullopt), 0u);
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }
@@ -166,7 +166,7 @@ TEST(InstanceChannel, HoldsTheStartLockFromTheFirstFindUntilItsWindowIsPublished
     EXPECT_TRUE(channel.HoldsStartLock());
     InstanceLock other;
     EXPECT_FALSE(other.Acquire(folder / "lock", 0ms));
-    ASSERT_TRUE(channel.Publish(kWindow, u"QUILTPAGE", u"Quiltpage"));
+    ASSERT_TRUE(channel.Publish(WindowValue, u"QUILTPAGE", u"Quiltpage"));
     EXPECT_FALSE(channel.HoldsStartLock());
     EXPECT_TRUE(other.Acquire(folder / "lock", 0ms));
     other.Release();
@@ -176,40 +176,40 @@ TEST(InstanceChannel, HoldsTheStartLockFromTheFirstFindUntilItsWindowIsPublished
 }
 
 TEST(InstanceChannel, SimultaneousStartsLeaveExactlyOneRunning) {
-    constexpr int kStarts = 4;
-    constexpr int kFoundOne = 10;
-    constexpr int kRunning = 20;
+    constexpr int Starts = 4;
+    constexpr int FoundOne = 10;
+    constexpr int Running = 20;
     TestFolder folder;
     Pipe go;
     Pipe stop;
     std::vector<pid_t> starts;
-    for (int i = 0; i < kStarts; ++i) {
+    for (int i = 0; i < Starts; ++i) {
         starts.push_back(Spawn([&] {
             go.CloseWrite();
             stop.CloseWrite();
             go.ReadByte();  // all leave the gate together when it closes
             InstanceChannel channel(SettingsFor(folder.Path()));
-            if (channel.FindWindow(u"QUILTPAGE", u"Quiltpage") != 0) return kFoundOne;
-            if (!channel.Publish(kWindow, u"QUILTPAGE", u"Quiltpage")) return 1;
+            if (channel.FindWindow(u"QUILTPAGE", u"Quiltpage") != 0) return FoundOne;
+            if (!channel.Publish(WindowValue, u"QUILTPAGE", u"Quiltpage")) return 1;
             pollfd stopped{stop.fds[0], POLLIN, 0};
             auto giveUp = std::chrono::steady_clock::now() + 10s;
             while (::poll(&stopped, 1, 0) == 0 && std::chrono::steady_clock::now() < giveUp) channel.Poll(5ms);
-            return kRunning;
+            return Running;
         }));
     }
     go.CloseWrite();
 
     std::vector<int> codes;
-    for (int i = 0; i < kStarts; ++i) {
+    for (int i = 0; i < Starts; ++i) {
         int status = 0;
         pid_t ended = ::wait(&status);
         ASSERT_GT(ended, 0);
         codes.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
         // The others have found the one running; it can go.
-        if (static_cast<int>(codes.size()) == kStarts - 1) stop.CloseWrite();
+        if (static_cast<int>(codes.size()) == Starts - 1) stop.CloseWrite();
     }
-    EXPECT_EQ(std::count(codes.begin(), codes.end(), kRunning), 1);
-    EXPECT_EQ(std::count(codes.begin(), codes.end(), kFoundOne), kStarts - 1);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), Running), 1);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), FoundOne), Starts - 1);
 }
 
 TEST(InstanceChannel, AWindowClosedWhileHandlingARequestLeavesNothingBehind) {
@@ -225,7 +225,7 @@ TEST(InstanceChannel, AWindowClosedWhileHandlingARequestLeavesNothingBehind) {
     } handler;
     handler.channel = &channel;
     channel.SetHandler(&handler);
-    ASSERT_TRUE(channel.Publish(kWindow, u"QUILTPAGE", u"Quiltpage"));
+    ASSERT_TRUE(channel.Publish(WindowValue, u"QUILTPAGE", u"Quiltpage"));
     std::vector<std::string> names = Entries(folder.Path());
     auto socket = std::find_if(names.begin(), names.end(), [](const std::string& n) { return n.ends_with(".sock"); });
     ASSERT_NE(socket, names.end());

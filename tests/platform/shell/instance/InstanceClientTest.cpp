@@ -83,7 +83,7 @@ TEST(InstanceClient, GivesUpOnASocketThatIsGoneDeadSilentOrAStranger) {
     EXPECT_EQ(Exchange(folder / "silent.sock", QueryFrame(), ::geteuid(), 50ms).fault, ClientFault::Timeout);
     EXPECT_EQ(Exchange(folder / "silent.sock", QueryFrame(), ::geteuid() + 1, 1s).fault, ClientFault::OtherUser);
 
-    std::vector<std::uint8_t> tooMuch(kMaxFrameBytes, 0);
+    std::vector<std::uint8_t> tooMuch(MaxFrameBytes, 0);
     EXPECT_EQ(Exchange(folder / "silent.sock", CopyDataFrame(0, tooMuch), ::geteuid(), 1s).fault,
               ClientFault::TooLarge);
 }

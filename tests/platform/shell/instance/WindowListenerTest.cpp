@@ -21,13 +21,13 @@ using testing::ReadFrames;
 using testing::TestFolder;
 using testing::WriteAll;
 
-constexpr auto kTimeout = 500ms;
+constexpr auto Timeout = 500ms;
 
 class WindowListenerTest : public ::testing::Test {
 protected:
     std::unique_ptr<WindowListener> OpenListener(uid_t userId = ::geteuid()) {
         int error = 0;
-        auto opened = WindowListener::Open(folder.Path(), "100-1.sock", userId, kTimeout, error);
+        auto opened = WindowListener::Open(folder.Path(), "100-1.sock", userId, Timeout, error);
         EXPECT_TRUE(opened) << error;
         if (opened) opened->SetIdentity(u"QUILTPAGE", u"Quiltpage");
         return opened;
@@ -98,9 +98,9 @@ TEST_F(WindowListenerTest, DropsASilentOrSlowPeerAfterTheTimeout) {
     listener->Poll(now);
     EXPECT_EQ(listener->ConnectionCount(), 2u);
 
-    listener->Poll(now + kTimeout / 2);
+    listener->Poll(now + Timeout / 2);
     EXPECT_EQ(listener->ConnectionCount(), 2u);
-    listener->Poll(now + kTimeout + 1ms);
+    listener->Poll(now + Timeout + 1ms);
     EXPECT_EQ(listener->ConnectionCount(), 0u);
     EXPECT_TRUE(PeerHungUp(silent.Get()));
     EXPECT_TRUE(PeerHungUp(slow.Get()));

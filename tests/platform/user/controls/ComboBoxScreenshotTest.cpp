@@ -1,6 +1,9 @@
 // A screen with each of the list controls, closed and with the combo box's list dropped: written as
-// PNG files next to the test binary for a person to look at, and checked where a fault would show.
+// PNG files into the build folder's screenshots/ for a person to look at, and checked where a fault
+// would show.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "platform/api/gdi.h"
 #include "platform/gdi/Png.h"
@@ -18,8 +21,10 @@ protected:
     }
     static void Shoot(const std::string& name) {
         device::PaintPendingWindows();
+        const std::filesystem::path folder = std::filesystem::path(QP_BUILD_DIR) / "screenshots";
+        std::filesystem::create_directories(folder);
         std::string error;
-        EXPECT_TRUE(device::WritePng(device::Screen(), name, error)) << error;
+        EXPECT_TRUE(device::WritePng(device::Screen(), (folder / name).string(), error)) << error;
     }
     // Counts the screen pixels inside `rect` that differ from the pixel at its top-left corner.
     static int Marked(const RECT& rect) {

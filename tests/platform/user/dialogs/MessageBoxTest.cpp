@@ -1,5 +1,6 @@
 // Message boxes: what they show, and which button id each way of closing them returns.
 #include "platform/shell/DoneButton.h"
+#include "platform/shell/ShellStartup.h"
 #include "platform/user/HostInput.h"
 #include "platform/user/dialogs/MessageBoxLayout.h"
 #include "tests/platform/user/dialogs/DialogTestSupport.h"
@@ -27,7 +28,13 @@ void Key(WORD key) {
     }
 }
 
-class MessageBoxTest : public test::DialogTest {};
+class MessageBoxTest : public test::DialogTest {
+protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        device::ConnectShellToWindowSystem();
+    }
+};
 
 TEST_F(MessageBoxTest, ReturnsTheIdOfWhatClosedIt) {
     const BoxCase cases[] = {

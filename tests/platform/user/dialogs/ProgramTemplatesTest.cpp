@@ -1,8 +1,15 @@
 // The program's own dialog templates, as the resource compiler wrote them, become dialogs.
 #include "platform/api/comctl.h"
+#include "platform/kernel/codepages/Utf8Codec.h"
 #include "tests/platform/user/dialogs/DialogTestSupport.h"
 
 namespace {
+
+std::string Utf8(std::u16string_view text) {
+    std::string out;
+    device::EncodeUtf8(text, out);
+    return out;
+}
 
 using test::TextOf;
 
@@ -87,6 +94,48 @@ TEST_F(ProgramTemplatesTest, EveryProgramDialogCreatesOnceItsClassesExist) {
         DestroyWindow(dialog);
     }
     if (!editExists) GTEST_SKIP() << "the EDIT class is not registered: the table and link dialogs were not tried";
+}
+
+// Each label's text, laid out in its own font as the static draws it, stays inside its box: the
+// dialog font's stand-in must not be wider, relative to its dialog units, than the face it replaces.
+TEST_F(ProgramTemplatesTest, EveryLabelOfEveryDialogFitsItsBoxAtBothDensities) {
+    INITCOMMONCONTROLSEX init{sizeof(INITCOMMONCONTROLSEX), ICC_UPDOWN_CLASS};
+    InitCommonControlsEx(&init);
+    const device::DeviceOptions saved = device::Options();
+    for (const int scale : {1, 2}) {
+        device::Options().dpi = 96 * scale;
+        device::Options().screenWidth = 240 * scale;
+        device::Options().screenHeight = 320 * scale;
+        int labels = 0;
+        for (const WORD id : {WORD{103}, WORD{107}, WORD{108}, WORD{109}}) {
+            HWND dialog = CreateDialogIndirectParamW(instance, Template(id), owner, Accept, 0);
+            ASSERT_NE(dialog, nullptr) << id;
+            for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+                WCHAR name[16] = {};
+                GetClassNameW(c, name, 16);
+                const auto style = static_cast<DWORD>(GetWindowLongW(c, GWL_STYLE));
+                const std::u16string text = TextOf(c);
+                if (std::u16string(name) != u"STATIC" || (style & 0x1F) == SS_ICON || text.empty()) continue;
+                ++labels;
+                RECT box{};
+                GetClientRect(c, &box);
+                HDC dc = GetDC(c);
+                const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(c, WM_GETFONT, 0, 0)));
+                RECT needed = box;
+                DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed,
+                          DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+                SelectObject(dc, old);
+                ReleaseDC(c, dc);
+                EXPECT_LE(needed.right, box.right) << "dialog " << id << " at " << 96 * scale << " dpi: "
+                                                   << Utf8(text);
+                EXPECT_LE(needed.bottom, box.bottom) << "dialog " << id << " at " << 96 * scale << " dpi: "
+                                                     << Utf8(text);
+            }
+            DestroyWindow(dialog);
+        }
+        EXPECT_GE(labels, 15) << "the four dialogs' labels were all measured";
+    }
+    device::Options() = saved;
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ struct KeyCase {
     DWORD wantStart, wantEnd;
 };
 
-const KeyCase kKeyCases[] = {
+const KeyCase KeyCases[] = {
     {"type at caret", u"ac", 1, 1, {'B', false, false, u'b'}, u"abc", 2, 2},
     {"type over selection", u"abcd", 1, 3, {'X', false, false, u'x'}, u"axd", 2, 2},
     {"enter breaks the line", u"ab", 1, 1, {VK_RETURN}, u"a\r\nb", 3, 3},
@@ -58,7 +58,7 @@ const KeyCase kKeyCases[] = {
 };
 
 TEST_F(EditKeyTest, KeysEditAndMove) {
-    for (const auto& c : kKeyCases) {
+    for (const auto& c : KeyCases) {
         SCOPED_TRACE(c.what);
         SetText(c.text);
         Select(c.anchor, c.caret);
@@ -217,6 +217,27 @@ TEST_F(EditKeyTest, ShiftSelectionKeepsItsAnchor) {
     EXPECT_EQ(Selection(), std::make_pair(0u, 3u)) << "the anchor stays where Shift began";
     Type(u"X");
     EXPECT_EQ(Text(), u"Xdef");
+}
+
+TEST_F(EditKeyTest, UpAndDownKeepTheColumnAcrossShorterLinesWithOrWithoutShift) {
+    struct Case {
+        const char* what;
+        std::vector<Chord> keys;
+        DWORD start, end;
+    } cases[] = {
+        {"down twice", {{VK_DOWN}, {VK_DOWN}}, 18, 18},
+        {"shift+down twice", {{VK_DOWN, true}, {VK_DOWN, true}}, 6, 18},
+        {"down, then shift+down", {{VK_DOWN}, {VK_DOWN, true}}, 10, 18},
+        {"shift+down, shift+up", {{VK_DOWN, true}, {VK_DOWN, true}, {VK_UP, true}}, 6, 10},
+        {"a move along the line forgets the column", {{VK_DOWN}, {VK_LEFT}, {VK_DOWN}}, 13, 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetText(u"abcdef\r\nab\r\nabcdef");
+        Select(6, 6);
+        for (const Chord& key : c.keys) Press(key);
+        EXPECT_EQ(Selection(), std::make_pair(c.start, c.end));
+    }
 }
 
 TEST_F(EditKeyTest, ClipboardKeys) {

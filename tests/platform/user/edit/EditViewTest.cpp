@@ -223,10 +223,51 @@ TEST_F(EditViewTest, LongLinesScrollSidewaysToTheCaretAndNeverWrap) {
     EXPECT_GE(FirstInk(0, right - 10, right), 0) << "the line runs past the edge";
     EXPECT_EQ(FirstInk(1, 0, right), -1) << "and is not wrapped";
     Press({VK_END});
-    EXPECT_EQ(FirstInk(0, right - 10, right), -1) << "its end is in view, with room after it";
-    EXPECT_GE(FirstInk(0, margin, margin + 10), 0);
+    EXPECT_GE(FirstInk(0, margin, margin + 10), 0) << "its end is in view";
     Press({VK_HOME});
     EXPECT_GE(FirstInk(0, right - 10, right), 0) << "back at the start, the line runs past the edge again";
+}
+
+TEST_F(EditViewTest, ScrollingSidewaysGoesNoFurtherThanTheCaretAndFollowsItAfterAFontChange) {
+    RECT area{};
+    Send(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+    const int middle = top + lineHeight / 2;
+    // The caret, one pixel wide, stands in the last column of the text area.
+    auto caretAtTheRightEdge = [&] { return Dark(Pixel(area.right - 1, middle)) && !Dark(Pixel(area.right, middle)); };
+    const int width = area.right - area.left;
+    SetText(std::u16string(static_cast<std::size_t>(width / aWidth + 8), u'a'));
+    Press({VK_END});
+    EXPECT_TRUE(caretAtTheRightEdge());
+    Press({VK_LEFT});
+    Press({VK_END});
+    EXPECT_TRUE(caretAtTheRightEdge()) << "a step back in view does not scroll";
+    Press({VK_HOME});
+    EXPECT_GE(FirstInk(0, margin, margin + aWidth), 0);
+
+    // A smaller font in which the line still runs past the edge, then one in which it fits.
+    Press({VK_END});
+    LOGFONTW record{};
+    GetObjectW(GetStockObject(SYSTEM_FONT), sizeof record, &record);
+    record.lfHeight = -10;
+    HFONT smaller = CreateFontIndirectW(&record);
+    record.lfHeight = -6;
+    HFONT smallest = CreateFontIndirectW(&record);
+    Send(WM_SETFONT, reinterpret_cast<WPARAM>(smaller), TRUE);
+    Pump();
+    HDC dc = GetDC(edit);
+    SelectObject(dc, smaller);
+    SIZE line{};
+    GetTextExtentPoint32W(dc, std::u16string(static_cast<std::size_t>(width / aWidth + 8), u'a').c_str(),
+                          width / aWidth + 8, &line);
+    ReleaseDC(edit, dc);
+    ASSERT_GT(line.cx, width);
+    EXPECT_TRUE(caretAtTheRightEdge());
+    Send(WM_SETFONT, reinterpret_cast<WPARAM>(smallest), TRUE);
+    Pump();
+    EXPECT_GE(FirstInk(0, margin, margin + 3), 0) << "the whole line fits: the view is back at its start";
+    Send(WM_SETFONT, 0, 0);
+    DeleteObject(smaller);
+    DeleteObject(smallest);
 }
 
 TEST_F(EditViewTest, DraggingTheThumbScrollsThroughTheWholeText) {

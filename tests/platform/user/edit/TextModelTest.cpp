@@ -211,7 +211,7 @@ TEST(TextModel, RefusesToGrowPastTheLimitAndKeepsTheText) {
     Insert(model, 0, u"keep");
     const char16_t unit = u'x';
     // Only the length is checked before anything is read, so one unit stands in for a huge insertion.
-    EXPECT_FALSE(model.Replace(0, 4, &unit, TextModel::kMaxLength + 1, Undoable::Yes));
+    EXPECT_FALSE(model.Replace(0, 4, &unit, TextModel::MaxLength + 1, Undoable::Yes));
     EXPECT_EQ(model.Text(), u"keep");
     EXPECT_FALSE(model.History().CanUndo());
 }

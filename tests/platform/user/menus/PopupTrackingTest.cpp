@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "MenuTestSupport.h"
 #include "platform/user/menus/MenuTable.h"
-#include "platform/user/menus/PopupQuery.h"
+#include "platform/host/Inspection.h"
 #include "platform/user/menus/PopupTracking.h"
 
 namespace {
@@ -157,6 +159,69 @@ TEST_F(PopupTrackingTest, ItemsAreListedInOrderAndThePopupStaysOnTheScreen) {
         EXPECT_LE(item.screenRect.right, 240);
     }
     for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_EQ(seen[i].screenRect.top, seen[i - 1].screenRect.bottom);
+}
+
+TEST_F(PopupTrackingTest, ASubmenuOpensBesideItsParentAndListsOnlyItsOwnItems) {
+    struct Case {
+        const char* what;
+        int x;
+        UINT flags;
+        bool right;  // the submenu on the parent's right
+    } cases[] = {
+        {"room on the right", 0, TPM_LEFTALIGN, true},
+        {"no room on the right", 240, TPM_RIGHTALIGN, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<device::PopupItemInfo> seen;
+        Then([] { return Keys({VK_UP, VK_UP, VK_RIGHT}); });
+        Then([&seen] {
+            seen = device::OpenPopupItems();
+            return Keys({VK_ESCAPE, VK_ESCAPE});
+        });
+        TrackPopupMenuEx(menu, c.flags | TPM_BOTTOMALIGN, c.x, 200, owner, nullptr);
+        ASSERT_EQ(seen.size(), 7u);
+        HWND parentWindow = seen.front().window;
+        HWND subWindow = seen.back().window;
+        ASSERT_NE(parentWindow, subWindow);
+        for (const auto& item : seen) EXPECT_EQ(item.window, item.level == 0 ? parentWindow : subWindow);
+        RECT parent{};
+        RECT sub{};
+        GetWindowRect(parentWindow, &parent);
+        GetWindowRect(subWindow, &sub);
+        if (c.right) EXPECT_EQ(sub.left, parent.right);
+        else EXPECT_EQ(sub.right, parent.left);
+        EXPECT_GE(sub.left, 0);
+        EXPECT_LE(sub.right, 240);
+        // Its first item level with the item that opened it.
+        EXPECT_EQ(seen[5].screenRect.top, seen[3].screenRect.top);
+    }
+}
+
+TEST_F(PopupTrackingTest, AParentWithNoRoomOnEitherSideMovesAsideForItsSubmenu) {
+    HMENU wide = CreatePopupMenu();
+    AppendMenuW(wide, MF_POPUP, HandleValue(submenu), u"A caption long enough");
+    RECT parent{};
+    RECT sub{};
+    RECT before{};
+    Then([&] {
+        GetWindowRect(device::OpenPopupItems().front().window, &before);
+        return Keys({VK_DOWN, VK_RIGHT});
+    });
+    Then([&] {
+        const auto items = device::OpenPopupItems();
+        GetWindowRect(items.front().window, &parent);
+        GetWindowRect(items.back().window, &sub);
+        return Keys({VK_ESCAPE, VK_ESCAPE});
+    });
+    TrackPopupMenuEx(wide, TPM_CENTERALIGN | TPM_BOTTOMALIGN, 120, 200, owner, nullptr);
+    const int width = sub.right - sub.left;
+    ASSERT_LT(before.left, width) << "no room on the left as it opened";
+    ASSERT_GT(before.right, 240 - width) << "nor on the right";
+    EXPECT_TRUE(sub.left == parent.right || sub.right == parent.left) << "side by side";
+    EXPECT_GE(std::min(parent.left, sub.left), 0);
+    EXPECT_LE(std::max(parent.right, sub.right), 240);
+    EXPECT_EQ(parent.right - parent.left, before.right - before.left);
 }
 
 TEST_F(PopupTrackingTest, QuitMessageEndsTheMenuAndReachesTheOuterLoop) {

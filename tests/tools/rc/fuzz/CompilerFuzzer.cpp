@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/kernel/ResourceFormat.h"
+#include "platform/kernel/resources/ResourceFormat.h"
 #include "tools/rc/Compiler.h"
 
 namespace {

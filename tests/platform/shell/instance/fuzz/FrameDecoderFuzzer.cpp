@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (!bytes.empty()) {
         device::DecodeResult result = device::DecodeFrame(bytes);
         if (result.status != device::DecodeStatus::Complete) break;
-        if (result.consumed < device::kFrameHeaderBytes || result.consumed > bytes.size()) std::abort();
+        if (result.consumed < device::FrameHeaderBytes || result.consumed > bytes.size()) std::abort();
         auto again = device::EncodeFrame(result.frame);
         if (!again || again->size() != result.consumed) std::abort();
         bytes = bytes.subspan(result.consumed);

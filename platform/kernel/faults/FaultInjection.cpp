@@ -1,0 +1,137 @@
+#include "platform/kernel/faults/FaultInjection.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "platform/kernel/faults/ThreadCounters.h"
+
+namespace device {
+namespace {
+
+struct Faults {
+    int allocationCountdown = 0;
+    bool failAllAllocations = false;
+    int readCountdown = 0;
+    DWORD readError = 0;
+    int writeCountdown = 0;
+    DWORD writeError = 0;
+    DWORD allWritesError = 0;
+    bool shortWriteArmed = false;
+    std::size_t shortWriteRemaining = 0;
+    DWORD commitError = 0;
+};
+
+std::mutex faultsLock;
+Faults faults;
+// Set while any fault waits: every heap and file call asks, so the unarmed case takes no lock.
+std::atomic<bool> armed{false};
+
+void Arm() { armed.store(true, std::memory_order_release); }
+bool Armed() { return armed.load(std::memory_order_acquire); }
+
+// Counts an armed countdown down; true when it reaches the call that is to fail.
+bool CountDown(int& countdown) {
+    if (countdown <= 0) return false;
+    return --countdown == 0;
+}
+
+}  // namespace
+
+void FailNthAllocation(int nth) {
+    std::lock_guard lock(faultsLock);
+    Arm();
+    faults.allocationCountdown = nth > 0 ? nth : 0;
+}
+
+void FailAllAllocations() {
+    std::lock_guard lock(faultsLock);
+    Arm();
+    faults.failAllAllocations = true;
+}
+
+void FailNthRead(int nth, DWORD error) {
+    std::lock_guard lock(faultsLock);
+    Arm();
+    faults.readCountdown = nth > 0 ? nth : 0;
+    faults.readError = error;
+}
+
+void FailNthWrite(int nth, DWORD error) {
+    std::lock_guard lock(faultsLock);
+    Arm();
+    faults.writeCountdown = nth > 0 ? nth : 0;
+    faults.writeError = error;
+}
+
+void FailAllWrites(DWORD error) {
+    std::lock_guard lock(faultsLock);
+    Arm();
+    faults.allWritesError = error;
+}
+
+void ShortWriteAfter(std::size_t bytes) {
+    std::lock_guard lock(faultsLock);
+    Arm();
+    faults.shortWriteArmed = true;
+    faults.shortWriteRemaining = bytes;
+}
+
+void FailNextCommit(DWORD error) {
+    std::lock_guard lock(faultsLock);
+    Arm();
+    faults.commitError = error;
+}
+
+void ResetFaultInjection() {
+    std::lock_guard lock(faultsLock);
+    faults = Faults{};
+    armed.store(false, std::memory_order_release);
+}
+
+// Counted apart from the faults, so a reset never rewinds them.
+std::size_t AllocationCalls() { return CounterTotal(Counter::Allocations); }
+
+std::size_t ReadCalls() { return CounterTotal(Counter::Reads); }
+
+std::size_t WriteCalls() { return CounterTotal(Counter::Writes); }
+
+bool TakeAllocationFault() {
+    AddToCounter(Counter::Allocations, 1);
+    if (!Armed()) return false;
+    std::lock_guard lock(faultsLock);
+    return faults.failAllAllocations || CountDown(faults.allocationCountdown);
+}
+
+DWORD TakeReadFault() {
+    AddToCounter(Counter::Reads, 1);
+    if (!Armed()) return 0;
+    std::lock_guard lock(faultsLock);
+    return CountDown(faults.readCountdown) ? faults.readError : 0;
+}
+
+DWORD TakeWriteFault() {
+    AddToCounter(Counter::Writes, 1);
+    if (!Armed()) return 0;
+    std::lock_guard lock(faultsLock);
+    if (CountDown(faults.writeCountdown)) return faults.writeError;
+    return faults.allWritesError;
+}
+
+std::size_t WriteAllowance(std::size_t requested) {
+    if (!Armed()) return requested;
+    std::lock_guard lock(faultsLock);
+    if (!faults.shortWriteArmed) return requested;
+    std::size_t allowed = requested < faults.shortWriteRemaining ? requested : faults.shortWriteRemaining;
+    faults.shortWriteRemaining -= allowed;
+    return allowed;
+}
+
+DWORD TakeCommitFault() {
+    if (!Armed()) return 0;
+    std::lock_guard lock(faultsLock);
+    DWORD error = faults.commitError;
+    faults.commitError = 0;
+    return error;
+}
+
+}  // namespace device

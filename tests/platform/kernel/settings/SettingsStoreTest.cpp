@@ -1,0 +1,329 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "tests/platform/kernel/KernelTestFolder.h"
+#include "platform/api/kernel.h"
+#include "platform/kernel/faults/FaultInjection.h"
+#include "platform/kernel/settings/SettingsFile.h"
+#include "platform/kernel/settings/SettingsStore.h"
+
+using kerneltest::ReadHostFile;
+using kerneltest::TestFolder;
+using kerneltest::WriteHostFile;
+
+namespace {
+
+// Points the store at a private folder for the test and puts the environment back afterwards.
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Save("XDG_CONFIG_HOME", savedConfig);
+        Save("HOME", savedHome);
+        ::setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1);
+    }
+    void TearDown() override {
+        Restore("XDG_CONFIG_HOME", savedConfig);
+        Restore("HOME", savedHome);
+        device::ResetFaultInjection();
+    }
+
+    std::string File() const { return folder.Host("quiltpage/settings.reg"); }
+
+    HKEY OpenProgramKey(DWORD* disposition = nullptr) {
+        HKEY key = nullptr;
+        EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Quiltpage", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                  &key, disposition),
+                  ERROR_SUCCESS);
+        return key;
+    }
+
+    TestFolder folder;
+
+private:
+    static void Save(const char* name, std::pair<bool, std::string>& saved) {
+        const char* value = std::getenv(name);
+        saved = {value != nullptr, value != nullptr ? value : ""};
+    }
+    static void Restore(const char* name, const std::pair<bool, std::string>& saved) {
+        if (saved.first) {
+            ::setenv(name, saved.second.c_str(), 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+    std::pair<bool, std::string> savedConfig, savedHome;
+};
+
+std::vector<BYTE> FontRecord() {
+    std::vector<BYTE> record(92);
+    for (std::size_t i = 0; i < record.size(); ++i) record[i] = static_cast<BYTE>(i * 7 + 1);
+    return record;
+}
+
+}  // namespace
+
+TEST(SettingsFileTest, FormatThenParseKeepsEveryValue) {
+    device::SettingsDocument document;
+    document.Ensure(u"HKEY_LOCAL_MACHINE\\Other");
+    device::SettingsSection& section = document.Ensure(u"HKEY_CURRENT_USER\\Software\\Quiltpage");
+    section.Set({u"LogFont", REG_BINARY, FontRecord()});
+    section.Set({u"Empty", REG_BINARY, {}});
+    section.Set({u"Count", REG_DWORD, {0x0a, 0, 0, 0x80}});
+    section.Set({u"Quote \"and\" \\ caf\u00e9", REG_SZ, {'a', 0, '"', 0, '\\', 0, 0xe9, 0, 0, 0}});
+    section.Set({u"", REG_SZ, {'d', 0, 0, 0}});
+    section.Set({u"Odd", 7, {0x41, 0, 0, 0}});
+    section.Set({u"Escaped", REG_SZ, {0x80, 0xDC, 0, 0}});  // not showable as text: kept as hex
+
+    std::string text = device::FormatSettings(document);
+    EXPECT_EQ(text.rfind(std::string(device::SettingsHeader) + "\n", 0), 0u);
+    EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Software\\Quiltpage]\n"), std::string::npos);
+    EXPECT_NE(text.find("\"Count\"=dword:8000000a\n"), std::string::npos);
+    EXPECT_NE(text.find("@=\"d\"\n"), std::string::npos);
+    EXPECT_NE(text.find("\"LogFont\"=hex:01,08,0f,"), std::string::npos);
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        EXPECT_LE(end - start, 80u) << "long values are wrapped";
+    }
+
+    device::SettingsParseResult parsed = device::ParseSettings(text);
+    ASSERT_TRUE(parsed.ok) << "line " << parsed.errorLine << "\n" << text;
+    ASSERT_EQ(parsed.document.sections.size(), 2u);
+    const device::SettingsSection& back = parsed.document.sections[1];
+    ASSERT_EQ(back.values.size(), section.values.size());
+    for (std::size_t i = 0; i < back.values.size(); ++i) {
+        EXPECT_EQ(back.values[i].name, section.values[i].name);
+        EXPECT_EQ(back.values[i].type, section.values[i].type);
+        EXPECT_EQ(back.values[i].data, section.values[i].data);
+    }
+    // Names compare without regard to case.
+    EXPECT_NE(parsed.document.Find(u"hkey_current_user\\SOFTWARE\\quiltpage"), nullptr);
+}
+
+TEST(SettingsFileTest, DamagedTextIsRefusedWithItsLine) {
+    const std::string header = std::string(device::SettingsHeader) + "\n";
+    struct Case {
+        std::string text;
+        int line;
+    };
+    const Case cases[] = {
+        {"", 1},
+        {"REGEDIT4\n", 1},
+        {header + "\"Orphan\"=dword:00000001\n", 2},
+        {header + "[HKEY_CURRENT_USER\\A\n", 2},
+        {header + "[NOT_A_ROOT\\A]\n", 2},
+        {header + "[HKEY_CURRENT_USER\\A]\n\"v\"=hex:1,02\n", 3},
+        {header + "[HKEY_CURRENT_USER\\A]\n\"v\"=hex:zz\n", 3},
+        {header + "[HKEY_CURRENT_USER\\A]\n\"v\"=dword:123456789\n", 3},
+        {header + "[HKEY_CURRENT_USER\\A]\n\"v=\"x\"\n", 3},
+        {header + "[HKEY_CURRENT_USER\\A]\n\"v\"=\"open\n", 3},
+        {header + "[HKEY_CURRENT_USER\\A]\n\"v\"=hex(x):00\n", 3},
+        {header + "[HKEY_CURRENT_USER\\A]\n\"v\" = what\n", 3},
+    };
+    for (const Case& c : cases) {
+        device::SettingsParseResult parsed = device::ParseSettings(c.text);
+        EXPECT_FALSE(parsed.ok) << c.text;
+        EXPECT_EQ(parsed.errorLine, c.line) << c.text;
+        EXPECT_TRUE(parsed.document.sections.empty());
+    }
+    // Comments, blank lines, CR LF and a byte-order mark are fine.
+    device::SettingsParseResult parsed =
+        device::ParseSettings("\xEF\xBB\xBF" + header + "; note\r\n\r\n[HKEY_CURRENT_USER\\A]\r\n\"v\"=hex:01,\\\r\n  02\r\n");
+    ASSERT_TRUE(parsed.ok) << parsed.errorLine;
+    EXPECT_EQ(parsed.document.sections.at(0).values.at(0).data, (std::vector<BYTE>{1, 2}));
+}
+
+TEST_F(SettingsStoreTest, ValuesRoundTripThroughTheFile) {
+    DWORD disposition = 0;
+    HKEY key = OpenProgramKey(&disposition);
+    const std::vector<BYTE> record = FontRecord();
+    EXPECT_EQ(RegSetValueExW(key, u"LogFont", 0, REG_BINARY, record.data(), 92), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+
+    std::string text = ReadHostFile(File());
+    EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Software\\Quiltpage]"), std::string::npos);
+    EXPECT_NE(text.find("\"LogFont\"=hex:"), std::string::npos);
+    EXPECT_EQ(folder.Listing(), "quiltpage\n");
+    EXPECT_EQ(kerneltest::ModeOf(folder.Host("quiltpage")), 0700u);
+
+    // A fresh open reads the file again; the key exists now.
+    key = OpenProgramKey(&disposition);
+    EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
+    BYTE data[100] = {};
+    DWORD size = 92;
+    DWORD type = 0;
+    EXPECT_EQ(RegQueryValueExW(key, u"LogFont", nullptr, &type, data, &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, REG_BINARY);
+    EXPECT_EQ(size, 92u);
+    EXPECT_EQ(std::vector<BYTE>(data, data + 92), record);
+
+    // A larger buffer takes the value at its start; a smaller one takes nothing.
+    size = sizeof data;
+    EXPECT_EQ(RegQueryValueExW(key, u"logfont", nullptr, nullptr, data, &size), ERROR_SUCCESS);
+    EXPECT_EQ(size, 92u);
+    BYTE small[91];
+    size = sizeof small;
+    EXPECT_EQ(RegQueryValueExW(key, u"LogFont", nullptr, nullptr, small, &size), ERROR_MORE_DATA);
+    EXPECT_EQ(size, 92u);
+    size = 0;
+    EXPECT_EQ(RegQueryValueExW(key, u"LogFont", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(size, 92u);
+
+    size = sizeof data;
+    EXPECT_EQ(RegQueryValueExW(key, u"Missing", nullptr, nullptr, data, &size), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegDeleteValueW(key, u"LogFont"), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueExW(key, u"LogFont", nullptr, nullptr, data, &size), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegDeleteValueW(key, u"LogFont"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(ReadHostFile(File()).find("LogFont"), std::string::npos);
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegSetValueExW(key, u"LogFont", 0, REG_BINARY, record.data(), 92), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(SettingsStoreTest, OpeningAMissingKeyFails) {
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\NobodyHere", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(key, nullptr);
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Bad\\\\Path", 0, KEY_READ, &key), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegOpenKeyExW(reinterpret_cast<HKEY>(0x5550), u"X", 0, KEY_READ, &key), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(SettingsStoreTest, NamesTheFileCannotCarryAreRefused) {
+    HKEY key = OpenProgramKey();
+    const BYTE byte = 1;
+    for (const char16_t* name : {u"line\nbreak", u"\xDCC3\xDCA9", u"\xD800"}) {
+        EXPECT_EQ(RegSetValueExW(key, name, 0, REG_BINARY, &byte, 1), ERROR_INVALID_PARAMETER);
+        HKEY sub = nullptr;
+        EXPECT_EQ(RegCreateKeyExW(key, name, 0, nullptr, 0, 0, nullptr, &sub, nullptr), ERROR_INVALID_PARAMETER);
+    }
+    EXPECT_EQ(::access(File().c_str(), F_OK), -1) << "nothing was written";
+    RegCloseKey(key);
+}
+
+TEST_F(SettingsStoreTest, DamagedFileReadsAsEmptyAndIsKeptAside) {
+    ::mkdir(folder.Host("quiltpage").c_str(), 0700);
+    const std::string damaged[] = {std::string("\0\xFF garbage", 10), "Quiltpage Settings Version 1.00\n[HKEY_CURRENT_USER"};
+    for (const std::string& text : damaged) WriteHostFile(File(), text), OpenProgramKey();
+
+    EXPECT_EQ(ReadHostFile(File() + ".damaged"), damaged[0]);
+    EXPECT_EQ(ReadHostFile(File() + ".damaged.1"), damaged[1]);
+    HKEY key = OpenProgramKey();
+    BYTE data[92];
+    DWORD size = sizeof data;
+    EXPECT_EQ(RegQueryValueExW(key, u"LogFont", nullptr, nullptr, data, &size), ERROR_FILE_NOT_FOUND);
+    // The next write starts a clean file.
+    const std::vector<BYTE> record = FontRecord();
+    EXPECT_EQ(RegSetValueExW(key, u"LogFont", 0, REG_BINARY, record.data(), 92), ERROR_SUCCESS);
+    EXPECT_TRUE(device::ParseSettings(ReadHostFile(File())).ok);
+    RegCloseKey(key);
+}
+
+TEST_F(SettingsStoreTest, AFileEditedByHandIsReadAsMeant) {
+    // Trailing blanks and upper-case hex digits are what a text editor and a person leave behind.
+    struct Case {
+        std::string line;
+        DWORD type;
+        std::vector<BYTE> data;
+    };
+    const Case cases[] = {
+        {"\"v\"=dword:0000000A", REG_DWORD, {0x0A, 0, 0, 0}},
+        {"\"v\"=dword:0000000a  ", REG_DWORD, {0x0A, 0, 0, 0}},
+        {"\"v\"=dword:ABCDEF01\t", REG_DWORD, {0x01, 0xEF, 0xCD, 0xAB}},
+        {"\"v\"=hex:0A,FF,aB ", REG_BINARY, {0x0A, 0xFF, 0xAB}},
+        {"\"v\"=hex(7):4A,00,00,00 \t ", REG_MULTI_SZ, {0x4A, 0, 0, 0}},
+        {"\"v\"=\"text\"   ", REG_SZ, {'t', 0, 'e', 0, 'x', 0, 't', 0, 0, 0}},
+    };
+    ::mkdir(folder.Host("quiltpage").c_str(), 0700);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        WriteHostFile(File(), std::string(device::SettingsHeader) + "  \r\n\r\n[HKEY_CURRENT_USER\\Software\\Quiltpage] \t\r\n" +
+                                  c.line + "\r\n\"Other\"=dword:00000001\r\n");
+        HKEY key = OpenProgramKey();
+        BYTE data[16] = {};
+        DWORD size = sizeof data;
+        DWORD type = 0;
+        EXPECT_EQ(RegQueryValueExW(key, u"v", nullptr, &type, data, &size), ERROR_SUCCESS);
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(std::vector<BYTE>(data, data + std::min<DWORD>(size, sizeof data)), c.data);
+        size = sizeof data;
+        EXPECT_EQ(RegQueryValueExW(key, u"Other", nullptr, nullptr, data, &size), ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+    EXPECT_EQ(::access((File() + ".damaged").c_str(), F_OK), -1) << "no edit was taken for damage";
+}
+
+TEST_F(SettingsStoreTest, ANamedPipeInPlaceOfTheFileIsSetAsideWithoutWaiting) {
+    ::mkdir(folder.Host("quiltpage").c_str(), 0700);
+    ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0);
+    auto loading = std::async(std::launch::async, [] { return device::LoadSettings().sections.size(); });
+    if (loading.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        // A writer that comes and goes lets the blocked open through to an empty read.
+        int writer = ::open(File().c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) ::close(writer);
+        loading.wait();
+        FAIL() << "reading the settings waited for a writer";
+    }
+    EXPECT_EQ(loading.get(), 0u);
+    struct stat info {};
+    EXPECT_EQ(::lstat((File() + ".damaged").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(::access(File().c_str(), F_OK), -1);
+}
+
+TEST_F(SettingsStoreTest, AStoreThatCannotBeWrittenChangesNothing) {
+    HKEY key = OpenProgramKey();
+    const std::vector<BYTE> record = FontRecord();
+    ASSERT_EQ(RegSetValueExW(key, u"LogFont", 0, REG_BINARY, record.data(), 92), ERROR_SUCCESS);
+    const std::string before = ReadHostFile(File());
+    const std::vector<BYTE> other(92, 0x55);
+
+    struct Case {
+        const char* what;
+        void (*arm)();
+    };
+    const Case cases[] = {
+        {"write fails", [] { device::FailNthWrite(1, ERROR_DISK_FULL); }},
+        {"disk full", [] { device::FailAllWrites(); }},
+        {"disk fills silently", [] { device::ShortWriteAfter(10); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arm();
+        EXPECT_EQ(RegSetValueExW(key, u"LogFont", 0, REG_BINARY, other.data(), 92), ERROR_CANTWRITE);
+        device::ResetFaultInjection();
+        c.arm();
+        EXPECT_EQ(RegDeleteValueW(key, u"LogFont"), ERROR_CANTWRITE);
+        device::ResetFaultInjection();
+        EXPECT_EQ(ReadHostFile(File()), before);
+        EXPECT_EQ(folder.Listing(), "quiltpage\n");
+        BYTE data[92];
+        DWORD size = sizeof data;
+        EXPECT_EQ(RegQueryValueExW(key, u"LogFont", nullptr, nullptr, data, &size), ERROR_SUCCESS);
+        EXPECT_EQ(std::vector<BYTE>(data, data + 92), record);
+    }
+    RegCloseKey(key);
+
+    // A folder that cannot exist: the store's place is taken by a file.
+    TestFolder blocked;
+    WriteHostFile(blocked.Host("quiltpage"), "not a folder");
+    ::setenv("XDG_CONFIG_HOME", blocked.Path().c_str(), 1);
+    key = OpenProgramKey();
+    EXPECT_EQ(RegSetValueExW(key, u"LogFont", 0, REG_BINARY, other.data(), 92), ERROR_CANTWRITE);
+    EXPECT_EQ(ReadHostFile(blocked.Host("quiltpage")), "not a folder");
+    RegCloseKey(key);
+}
+
+TEST_F(SettingsStoreTest, FileLocationFollowsTheEnvironment) {
+    EXPECT_EQ(device::SettingsFilePath(), folder.Path() + "/quiltpage/settings.reg");
+    ::setenv("HOME", "/home/someone", 1);
+    ::setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
+    EXPECT_EQ(device::SettingsFilePath(), "/home/someone/.config/quiltpage/settings.reg");
+    ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(device::SettingsFilePath(), "/home/someone/.config/quiltpage/settings.reg");
+}
