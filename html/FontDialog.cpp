@@ -1,6 +1,8 @@
 #include "html/FontDialog.h"
 
+#include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -30,10 +32,17 @@ bool CurrentItemText(HWND list, LPWSTR text, int capacity) {
     return true;
 }
 
+// Stops growing at INT_MAX: the text comes from an editable list.
 int LeadingNumber(LPCWSTR text) {
     int value = 0;
-    for (; *text >= u'0' && *text <= u'9'; ++text) value = value * 10 + (*text - u'0');
+    for (; *text >= u'0' && *text <= u'9'; ++text) value = std::min<long long>(INT_MAX, value * 10LL + (*text - u'0'));
     return value;
+}
+
+// A stored height can be anything; the result saturates instead of leaving int's range.
+template <typename Int>
+Int SaturatingCast(double value) {
+    return static_cast<Int>(std::clamp(value, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
 }  // namespace
@@ -43,11 +52,11 @@ FontDialog::FontDialog(HINSTANCE instance) : ModalDialog(IDD_FONT, instance), fo
 FontDialog::~FontDialog() = default;
 
 int FontDialog::PointSizeFromHeight(LONG height, int dpi) {
-    return dpi ? static_cast<int>(height * -72.0 / dpi) : 0;
+    return dpi ? SaturatingCast<int>(height * -72.0 / dpi) : 0;
 }
 
 LONG FontDialog::HeightFromPointSize(int size, int dpi) {
-    return static_cast<LONG>(-(static_cast<double>(dpi) * size * OneOver72 + 0.5));
+    return SaturatingCast<LONG>(-(static_cast<double>(dpi) * size * OneOver72 + 0.5));
 }
 
 INT_PTR FontDialog::OnInitDialog(HWND dialogWindow, WPARAM) {

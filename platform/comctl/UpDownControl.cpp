@@ -9,6 +9,7 @@
 #include "platform/comctl/UpDownRange.h"
 #include "platform/kernel/DeviceOptions.h"
 #include "platform/user/SystemClasses.h"
+#include "platform/user/controls/ControlProc.h"
 
 namespace device {
 
@@ -24,6 +25,7 @@ struct UpDownState {
     int position = 0;
     HWND buddy = nullptr;
     Pressed pressed = Pressed::None;
+    ControlLife life;
 };
 
 // Buddies whose procedure we wrapped to take the arrow keys: buddy -> (its own procedure, up-down).
@@ -248,31 +250,28 @@ LRESULT Dispatch(HWND upDown, UpDownState& state, UINT message, WPARAM wParam, L
     }
 }
 
-LRESULT UpDownProc(HWND upDown, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CREATE) {
-        auto* state = new (std::nothrow) UpDownState;
+struct UpDownTraits : ControlTraits<UpDownState> {
+    static constexpr int StateSlot = device::StateSlot;
+    static LRESULT OnCreate(HWND upDown, const CREATESTRUCTW&) {
+        UpDownState* state = AttachControlState<UpDownTraits>(upDown);
         if (!state) return -1;
-        SetWindowLongPtrW(upDown, StateSlot, reinterpret_cast<LONG_PTR>(state));
         // The control made just before it is its buddy; siblings are kept in painting order with
         // the newest in front, so that is the next one behind it.
         if (StyleOf(upDown) & UDS_AUTOBUDDY) SetBuddy(upDown, *state, GetWindow(upDown, GW_HWNDNEXT));
         return 0;
     }
-    UpDownState* state = StateOf(upDown);
-    if (!state) return DefWindowProcW(upDown, message, wParam, lParam);
-    if (message == WM_DESTROY) {
-        if (state->buddy) Unhook(state->buddy);
-        SetWindowLongPtrW(upDown, StateSlot, 0);
-        delete state;
-        return 0;
+    static LRESULT Dispatch(HWND upDown, UpDownState& state, UINT message, WPARAM wParam, LPARAM lParam) {
+        return device::Dispatch(upDown, state, message, wParam, lParam);
     }
-    return Dispatch(upDown, *state, message, wParam, lParam);
-}
+    static void OnDestroy(HWND, UpDownState& state) {
+        if (state.buddy) Unhook(state.buddy);
+    }
+};
 
 }  // namespace
 
 bool RegisterUpDownClass() {
-    return EnsureSystemClass(UPDOWN_CLASSW, UpDownProc, ExtraBytes);
+    return EnsureSystemClass(UPDOWN_CLASSW, ControlProc<UpDownTraits>, ExtraBytes);
 }
 
 }  // namespace device

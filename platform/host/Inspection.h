@@ -5,6 +5,7 @@
 // rest.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,7 +69,11 @@ struct LaunchRequest {
 // The documents the headless device was asked to open, in order.
 const std::vector<LaunchRequest>& RecordedLaunches();
 
-// "copydata BYTES" or "foreground", one per request received from another process, in order.
+// "copydata BYTES" or "foreground", one per request received from another process, in order: the
+// newest MaxLoggedInstanceRequests, once KeepInstanceRequestLog was called (nothing is kept before, so a
+// process that no one inspects does not grow with every hand-over).
+inline constexpr std::size_t MaxLoggedInstanceRequests = 10000;
+void KeepInstanceRequestLog();
 std::vector<std::string> ReceivedInstanceRequests();
 
 }  // namespace device

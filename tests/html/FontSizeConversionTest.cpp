@@ -24,6 +24,22 @@ TEST(FontSizeConversion, SizeToHeightAndBack) {
     }
 }
 
+TEST(FontSizeConversion, ExtremeValuesSaturate) {
+    struct Extreme {
+        LONG height;
+        int dpi;
+        int size;
+    };
+    const Extreme heights[] = {
+        {INT32_MIN, 48, INT32_MAX}, {INT32_MAX, 48, INT32_MIN}, {INT32_MIN, 96, 1610612736}, {INT32_MIN, 0, 0},
+    };
+    for (const Extreme& c : heights) {
+        EXPECT_EQ(FontDialog::PointSizeFromHeight(c.height, c.dpi), c.size) << c.height << " at " << c.dpi;
+    }
+    EXPECT_EQ(FontDialog::HeightFromPointSize(INT32_MAX, 192), INT32_MIN);
+    EXPECT_EQ(FontDialog::HeightFromPointSize(INT32_MIN, 192), INT32_MAX);
+}
+
 TEST(FontSizeConversion, DefaultHeightIsNinePoints) {
     EXPECT_EQ(EditorFont::DefaultHeight(96), -12);
     EXPECT_EQ(EditorFont::DefaultHeight(192), -24);

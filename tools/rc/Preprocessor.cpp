@@ -6,6 +6,10 @@ namespace {
 
 // Deeper than any real header chain; stops an include cycle.
 constexpr int MaxIncludeDepth = 16;
+// Far more than any real script includes, in files and in tokens; bounds the work of a fan-out
+// (files that each include the next many times) that the depth alone does not.
+constexpr int MaxIncludes = 4096;
+constexpr std::size_t MaxTokens = std::size_t{1} << 22;
 
 class Preprocessor {
 public:
@@ -13,6 +17,9 @@ public:
 
     void Include(const std::string& path, const SourcePosition* from, int depth) {
         if (depth > MaxIncludeDepth) throw CompileError(*from, "#include nested too deeply");
+        if (++includes > MaxIncludes) {
+            throw CompileError(*from, "too many #include lines carried out (more than " + std::to_string(MaxIncludes) + ")");
+        }
         auto text = files.Read(path);
         if (!text) {
             if (from) throw CompileError(*from, "cannot read '" + path + "'");
@@ -23,6 +30,7 @@ public:
             const Token& token = tokens[i];
             if (token.kind == TokenKind::End) break;
             if (token.kind != TokenKind::Directive) {
+                if (output.size() == MaxTokens) throw CompileError(token.where, "the script and its includes are too long");
                 output.push_back(token);
                 continue;
             }
@@ -85,6 +93,7 @@ private:
     SourceFiles& files;
     Symbols& symbols;
     std::vector<Token> output;
+    int includes = 0;
 };
 
 }  // namespace

@@ -12,6 +12,7 @@ namespace rc {
 namespace {
 
 constexpr std::uint32_t ChildVisible = WS_CHILD | WS_VISIBLE;
+constexpr int MaxMenuDepth = 32;
 constexpr std::uint32_t DefaultDialogStyle = WS_POPUP | WS_BORDER | WS_SYSMENU;
 constexpr std::uint16_t AtomButton = 0x80, AtomEdit = 0x81, AtomStatic = 0x82, AtomListBox = 0x83,
                         AtomScrollBar = 0x84, AtomComboBox = 0x85;
@@ -174,8 +175,10 @@ private:
         return flags;
     }
 
-    std::vector<MenuItemSpec> MenuLevel() {
+    std::vector<MenuItemSpec> MenuLevel(int depth = 1) {
         const SourcePosition where = in.Peek().where;
+        // Real menus nest a few levels; an endless nesting would run the compiler out of stack.
+        if (depth > MaxMenuDepth) in.Fail("popups nested too deeply");
         in.ExpectBegin();
         std::vector<MenuItemSpec> items;
         while (!in.AcceptEnd()) {
@@ -183,7 +186,7 @@ private:
             if (in.AcceptWord("POPUP")) {
                 item.text = in.ExpectString("the popup's text");
                 item.flags = MenuFlagPopup | MenuOptions();
-                item.children = MenuLevel();
+                item.children = MenuLevel(depth + 1);
             } else if (in.AcceptWord("MENUITEM")) {
                 if (in.AcceptWord("SEPARATOR")) {
                     item.flags = MenuFlagSeparator;

@@ -69,7 +69,22 @@ bool TokenCursor::StartsExpression() const {
     return IsPunct('(') || IsPunct('-') || IsPunct('~');
 }
 
+class TokenCursor::Nesting {
+public:
+    explicit Nesting(TokenCursor& cursor) : cursor(cursor) {
+        if (cursor.depth == MaxExpressionDepth) cursor.Fail("expression nested too deeply");
+        ++cursor.depth;
+    }
+    ~Nesting() { --cursor.depth; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+
+private:
+    TokenCursor& cursor;
+};
+
 Value TokenCursor::Term(const char* what) {
+    const Nesting level(*this);
     const Token& token = Peek();
     if (token.kind == TokenKind::Number) {
         Next();

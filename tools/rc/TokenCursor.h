@@ -46,12 +46,18 @@ public:
 
     [[noreturn]] void Fail(const std::string& message) const;
 
+    // Deeper than any real expression; deeper ones would run the compiler out of stack.
+    static constexpr int MaxExpressionDepth = 256;
+
 private:
     Value Term(const char* what);
+    // Counts one level of parentheses or unary operator for as long as it lives.
+    class Nesting;
 
     const std::vector<Token>& tokens;
     const Symbols& symbols;
     std::size_t index = 0;
+    int depth = 0;
 };
 
 // Spells a token for messages: 'BEGIN', "a string", end of file.

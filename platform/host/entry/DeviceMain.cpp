@@ -9,6 +9,7 @@
 
 #include "platform/api/messages.h"
 #include "platform/api/resources.h"
+#include "platform/host/Inspection.h"
 #include "platform/host/Version.h"
 #include "platform/host/entry/DeviceArguments.h"
 #include "platform/host/headless/HeadlessHost.h"
@@ -70,6 +71,8 @@ int DeviceMain(int argc, char** argv, ProgramEntry entry, const ResourceModuleDa
     // without a script takes its input from the person at the desktop.
     std::unique_ptr<ScriptRunner> runner;
     if (script || Options().headless) runner = std::make_unique<ScriptRunner>(std::move(script), std::cout, std::cerr);
+    // Only a script can print what other instances asked of this one.
+    if (runner) KeepInstanceRequestLog();
     ScriptedInput input;
     if (runner) {
         input = [scriptRunner = runner.get()](int timeoutMs, std::vector<RawEvent>& events) {
@@ -94,9 +97,11 @@ int DeviceMain(int argc, char** argv, ProgramEntry entry, const ResourceModuleDa
     std::u16string commandLine = parsed.programCommandLine;
     const int result = entry(instance, nullptr, commandLine.data(), SW_SHOWNORMAL);
     const bool scriptFailed = runner && runner->Failed();
+    const bool scriptUnreadable = runner && runner->Unreadable();
     std::cout.flush();
     ResetShell();
     SetCurrentHost(nullptr);
+    if (scriptUnreadable) return ExitBadOptions;
     return scriptFailed ? ExitScriptFailed : result;
 }
 

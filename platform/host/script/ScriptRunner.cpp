@@ -5,6 +5,7 @@
 
 #include "platform/api/user.h"
 #include "platform/host/Inspection.h"
+#include "platform/host/script/ScriptLineReader.h"
 #include "platform/host/script/ScriptQueries.h"
 
 namespace device {
@@ -87,11 +88,20 @@ void ScriptRunner::Next(int timeoutMs, std::vector<RawEvent>& events) {
             return;
         }
         std::string line;
-        if (!script || !std::getline(*script, line)) {
+        const ScriptLineRead read = script ? ReadScriptLine(*script, line) : ScriptLineRead::End;
+        if (read == ScriptLineRead::End || read == ScriptLineRead::Unreadable) {
+            if (read == ScriptLineRead::Unreadable) {
+                err << "script:" << lineNumber + 1 << ": error: cannot read the script" << std::endl;
+                failed = unreadable = true;
+            }
             closing = true;
             continue;
         }
         ++lineNumber;
+        if (read == ScriptLineRead::TooLong) {
+            Fail("line too long");
+            continue;
+        }
         const ScriptParse parsed = ParseScriptLine(line);
         if (!parsed.ok) {
             Fail(parsed.error);

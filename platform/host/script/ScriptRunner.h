@@ -28,6 +28,8 @@ public:
 
     // A line could not be carried out (the process then exits with 3).
     bool Failed() const { return failed; }
+    // The script could not be read to its end (the process then exits with 2).
+    bool Unreadable() const { return unreadable; }
 
 private:
     void Fail(const std::string& why);
@@ -42,6 +44,7 @@ private:
     std::deque<ScriptStep> steps;
     std::optional<std::chrono::steady_clock::time_point> wakeAt;
     bool failed = false;
+    bool unreadable = false;
     bool closing = false;
     HWND lastClosed = nullptr;
     int closeRequests = 0;

@@ -1,6 +1,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@ namespace {
 struct Registry {
     std::mutex lock;
     device::SettingsDocument current;
+    // The version of the file `current` was read from or saved as.
+    std::optional<device::SettingsFileStamp> stamp;
     // Keys created in this process and not yet written; they survive a reload from the file.
     std::vector<std::u16string> pendingKeys;
     std::map<std::uintptr_t, std::u16string> openKeys;
@@ -61,8 +64,12 @@ bool JoinPath(std::u16string& path, LPCWSTR subKey) {
     return true;
 }
 
+// Reads the file again only when it changed on disk since it was last read or written here.
 void Reload(Registry& registry) {
-    registry.current = device::LoadSettings();
+    if (registry.stamp && *registry.stamp == device::CurrentSettingsStamp()) return;
+    device::SettingsFileStamp stamp;
+    registry.current = device::LoadSettings(&stamp);
+    registry.stamp = stamp;
     for (const std::u16string& pending : registry.pendingKeys) {
         if (!registry.current.KeyExists(pending)) registry.current.Ensure(pending);
     }
@@ -81,6 +88,7 @@ LONG Commit(Registry& registry, const std::u16string& path, Change change) {
     if (LONG status = change(next.Ensure(path)); status != ERROR_SUCCESS) return status;
     if (DWORD error = device::SaveSettings(next); error != ERROR_SUCCESS) return static_cast<LONG>(error);
     registry.current = std::move(next);
+    registry.stamp = device::CurrentSettingsStamp();
     registry.pendingKeys.clear();
     return ERROR_SUCCESS;
 }

@@ -1,6 +1,8 @@
 #include "platform/kernel/settings/SettingsFile.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "platform/api/kernel.h"
 #include "platform/kernel/codepages/Utf8Codec.h"
@@ -36,17 +38,26 @@ int HexDigit(char c) {
     return -1;
 }
 
+// "01,a2, ff": two hex digits an item, blanks around them allowed; one pass, as a value may be megabytes.
 bool ParseHexBytes(std::string_view text, std::vector<BYTE>& out) {
     out.clear();
     text = Trim(text);
     if (text.empty()) return true;
+    out.reserve(text.size() / 3 + 1);
+    // As Trim does: blanks before an item, blanks and carriage returns after it.
+    const auto before = [](char c) { return c == ' ' || c == '\t'; };
+    const auto after = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    std::size_t i = 0;
     while (true) {
-        std::string_view item = Trim(text.substr(0, text.find(',')));
-        if (item.size() != 2 || HexDigit(item[0]) < 0 || HexDigit(item[1]) < 0) return false;
-        out.push_back(static_cast<BYTE>(HexDigit(item[0]) * 16 + HexDigit(item[1])));
-        std::size_t comma = text.find(',');
-        if (comma == std::string_view::npos) return true;
-        text.remove_prefix(comma + 1);
+        while (i < text.size() && before(text[i])) ++i;
+        if (i + 1 >= text.size()) return false;
+        const int high = HexDigit(text[i]), low = HexDigit(text[i + 1]);
+        if (high < 0 || low < 0) return false;
+        out.push_back(static_cast<BYTE>(high * 16 + low));
+        i += 2;
+        while (i < text.size() && after(text[i])) ++i;
+        if (i == text.size()) return true;
+        if (text[i++] != ',') return false;
     }
 }
 
@@ -64,6 +75,14 @@ bool ParseHexNumber(std::string_view text, DWORD& value, std::size_t maxDigits) 
 // Reads a quoted string at the start of text; rest is what follows the closing quote.
 bool ParseQuoted(std::string_view text, std::u16string& out, std::string_view& rest) {
     if (text.empty() || text.front() != '"') return false;
+    // Most names are plain ASCII without escapes: widened as they are.
+    std::size_t end = 1;
+    while (end < text.size() && text[end] != '"' && text[end] != '\\' && static_cast<unsigned char>(text[end]) < 0x80) ++end;
+    if (end < text.size() && text[end] == '"') {
+        out.assign(text.begin() + 1, text.begin() + static_cast<std::ptrdiff_t>(end));
+        rest = text.substr(end + 1);
+        return true;
+    }
     std::string bytes;
     for (std::size_t i = 1; i < text.size(); ++i) {
         char c = text[i];
@@ -168,15 +187,72 @@ void AppendHex(std::string& out, std::string_view prefix, const std::vector<BYTE
     }
 }
 
+
+// The logical lines of text[from, to), trimmed: a trailing backslash joins the next line (long hex
+// values are wrapped). start and end give the raw range of each, so it can be read again later.
+class LineWalker {
+public:
+    LineWalker(std::string_view text, std::size_t from, std::size_t to) : text(text.substr(0, to)), position(from) {}
+
+    bool Next() {
+        if (position >= text.size()) return false;
+        start = position;
+        lines = 1;
+        line = Take();
+        if (!line.empty() && line.back() == '\\' && position < text.size()) {
+            joined.assign(line);
+            while (!joined.empty() && joined.back() == '\\' && position < text.size()) {
+                joined.pop_back();
+                ++lines;
+                joined += Take();
+            }
+            line = joined;
+        }
+        return true;
+    }
+
+    std::string_view line;
+    std::size_t start = 0, end = 0;
+    int lines = 0;
+
+private:
+    // One physical line, trimmed; moves past its line break.
+    std::string_view Take() {
+        const std::size_t lineEnd = std::min(text.find('\n', position), text.size());
+        const std::string_view taken = Trim(text.substr(position, lineEnd - position));
+        end = lineEnd;
+        position = lineEnd + 1;
+        return taken;
+    }
+
+    std::string_view text;
+    std::size_t position;
+    std::string joined;
+};
+
+bool ParseName(std::string_view line, std::u16string& name) {
+    if (!line.empty() && line.front() == '@') {
+        name.clear();
+        return true;
+    }
+    std::string_view rest;
+    return ParseQuoted(line, name, rest);
+}
+
+// Headers are nearly always ASCII: widened in place without a new string.
+void DecodePath(std::string_view bytes, std::u16string& path) {
+    for (char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            path = DecodeUtf8(bytes);
+            return;
+        }
+    }
+    path.assign(bytes.begin(), bytes.end());
+}
+
 }  // namespace
 
-bool SameSettingsName(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-    }
-    return true;
-}
+bool SameSettingsName(std::u16string_view a, std::u16string_view b) { return SameFoldedName(a, b); }
 
 bool IsWritableSettingsName(std::u16string_view name) {
     for (char16_t unit : name) {
@@ -187,11 +263,91 @@ bool IsWritableSettingsName(std::u16string_view name) {
     return EncodeUtf8(name, bytes);
 }
 
-SettingsValue* SettingsSection::Find(std::u16string_view name) {
-    for (SettingsValue& value : values) {
-        if (SameSettingsName(value.name, name)) return &value;
+std::u16string_view SettingsSection::NameAt(std::size_t slot) const {
+    const Slot& at = slots[slot];
+    if (at.value >= 0) return decoded[static_cast<std::size_t>(at.value)].name;
+    LineWalker walker(*text, at.start, at.start + at.length);
+    walker.Next();
+    ParseName(walker.line, nameScratch);
+    return nameScratch;
+}
+
+SettingsValue& SettingsSection::Decoded(std::size_t slot) const {
+    Slot& at = slots[slot];
+    if (at.value < 0) {
+        SettingsValue value;
+        LineWalker walker(*text, at.start, at.start + at.length);
+        walker.Next();
+        ParseValue(walker.line, value);  // checked when the text was read
+        at.value = static_cast<std::int32_t>(decoded.size());
+        decoded.push_back(std::move(value));
     }
-    return nullptr;
+    return decoded[static_cast<std::size_t>(at.value)];
+}
+
+void SettingsSection::EnsureIndexed() const {
+    if (indexed) return;
+    indexed = true;
+    std::vector<Slot> lines = std::move(slots);
+    slots.clear();
+    slots.reserve(lines.size());
+    index.Clear();
+    index.Reserve(lines.size());
+    std::u16string name;
+    for (const Slot& line : lines) {
+        // Read through `lines`: the slot is not in `slots` yet.
+        LineWalker walker(*text, line.start, line.start + line.length);
+        walker.Next();
+        ParseName(walker.line, name);
+        const std::size_t at = index.Insert(name, line.hash, slots.size(), [this](std::size_t i) { return NameAt(i); });
+        // A later line of the same name replaces the value where it first stood.
+        if (at == slots.size()) {
+            slots.push_back(line);
+        } else {
+            slots[at] = line;
+        }
+    }
+}
+
+std::size_t SettingsSection::Count() const {
+    EnsureIndexed();
+    return slots.size();
+}
+
+std::vector<SettingsValue> SettingsSection::Values() const {
+    EnsureIndexed();
+    std::vector<SettingsValue> values;
+    values.reserve(slots.size());
+    for (std::size_t i = 0; i < slots.size(); ++i) values.push_back(Decoded(i));
+    return values;
+}
+
+void SettingsSection::ForEachValue(const std::function<void(const SettingsValue&)>& use) const {
+    EnsureIndexed();
+    SettingsValue passing;
+    for (const Slot& slot : slots) {
+        if (slot.value >= 0) {
+            use(decoded[static_cast<std::size_t>(slot.value)]);
+            continue;
+        }
+        LineWalker walker(*text, slot.start, slot.start + slot.length);
+        walker.Next();
+        ParseValue(walker.line, passing);
+        use(passing);
+    }
+}
+
+SettingsValue* SettingsSection::Find(std::u16string_view name) {
+    const std::uint32_t hash = FoldedNameHash(name);
+    if (!indexed && ++unindexedFinds <= FindsBeforeIndexing) {
+        for (std::size_t i = slots.size(); i-- > 0;) {
+            if (slots[i].hash == hash && SameFoldedName(NameAt(i), name)) return &Decoded(i);
+        }
+        return nullptr;
+    }
+    EnsureIndexed();
+    const auto found = index.Find(name, hash, [this](std::size_t i) { return NameAt(i); });
+    return found ? &Decoded(*found) : nullptr;
 }
 
 const SettingsValue* SettingsSection::Find(std::u16string_view name) const {
@@ -199,28 +355,220 @@ const SettingsValue* SettingsSection::Find(std::u16string_view name) const {
 }
 
 void SettingsSection::Set(SettingsValue value) {
-    if (SettingsValue* existing = Find(value.name)) {
-        *existing = std::move(value);
+    EnsureIndexed();
+    const std::uint32_t hash = FoldedNameHash(value.name);
+    const std::size_t at = index.Insert(value.name, hash, slots.size(), [this](std::size_t i) { return NameAt(i); });
+    if (at == slots.size()) slots.push_back({0, 0, hash, -1});
+    Slot& slot = slots[at];
+    if (slot.value >= 0) {
+        decoded[static_cast<std::size_t>(slot.value)] = std::move(value);
     } else {
-        values.push_back(std::move(value));
+        slot.value = static_cast<std::int32_t>(decoded.size());
+        decoded.push_back(std::move(value));
     }
 }
 
 bool SettingsSection::Remove(std::u16string_view name) {
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        if (SameSettingsName(it->name, name)) {
-            values.erase(it);
-            return true;
+    EnsureIndexed();
+    const auto nameAt = [this](std::size_t i) { return NameAt(i); };
+    const auto found = index.Find(name, nameAt);
+    if (!found) return false;
+    // Its decoded copy stays behind unused until the section goes; removals are rare.
+    slots.erase(slots.begin() + static_cast<std::ptrdiff_t>(*found));
+    index.Clear();
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        const std::u16string each(NameAt(i));
+        index.Insert(each, slots[i].hash, i, nameAt);
+    }
+    return true;
+}
+
+SettingsDocument::SettingsDocument(const SettingsDocument& other)
+    : text(other.text),
+      paths(other.paths),
+      records(other.records),
+      bodies(other.bodies),
+      valueLines(other.valueLines),
+      keys(other.keys),
+      keyIndex(other.keyIndex),
+      indexed(other.indexed),
+      unindexedLookups(other.unindexedLookups) {
+    sections.reserve(other.sections.size());
+    for (const auto& section : other.sections) {
+        sections.push_back(section ? std::make_unique<SettingsSection>(*section) : nullptr);
+    }
+}
+
+SettingsDocument& SettingsDocument::operator=(const SettingsDocument& other) {
+    if (this != &other) *this = SettingsDocument(other);
+    return *this;
+}
+
+std::u16string_view SettingsDocument::PathOf(std::size_t record) const {
+    return std::u16string_view(paths).substr(records[record].pathStart, records[record].pathLength);
+}
+
+std::u16string_view SettingsDocument::KeyPath(std::size_t key) const {
+    return PathOf(keys[key].record).substr(0, keys[key].length);
+}
+
+std::size_t SettingsDocument::AppendRecord(std::u16string_view path, std::uint32_t hash) const {
+    Record added;
+    added.pathStart = static_cast<std::uint32_t>(paths.size());
+    added.pathLength = static_cast<std::uint32_t>(path.size());
+    added.hash = hash;
+    paths += path;
+    records.push_back(added);
+    sections.emplace_back();
+    return records.size() - 1;
+}
+
+void SettingsDocument::AddKeys(std::size_t record) const {
+    const std::u16string_view path = PathOf(record);
+    // One pass gives the hash of each key above the path.
+    prefixHashes.clear();
+    FoldedHasher hasher;
+    for (char16_t unit : path) {
+        if (unit == u'\\') prefixHashes.push_back(hasher.Value());
+        hasher.Add(unit);
+    }
+    const std::uint32_t hash = hasher.Value();
+    const auto keyAt = [this](std::size_t i) { return KeyPath(i); };
+    const std::size_t fresh = keys.size();
+    keys.push_back({static_cast<std::uint32_t>(record), static_cast<std::uint32_t>(path.size()), None});
+    const std::size_t own = keyIndex.Insert(path, hash, fresh, keyAt);
+    if (own != fresh) keys.pop_back();
+    if (keys[own].section == None) keys[own].section = static_cast<std::uint32_t>(record);
+    // A key that was known already had every key above it known too.
+    if (own != fresh) return;
+    // The keys above, nearest first; once one is known, so are all above it. Sections in a file mostly
+    // follow their siblings, so the last parent seen is tried before the index.
+    std::size_t length = path.size();
+    for (std::size_t n = prefixHashes.size(); n-- > 0;) {
+        length = path.substr(0, length).rfind(u'\\');
+        if (length == 0) break;
+        const std::u16string_view parent = path.substr(0, length);
+        if (lastParent != None && SameFoldedName(KeyPath(lastParent), parent)) break;
+        const std::size_t added = keys.size();
+        keys.push_back({static_cast<std::uint32_t>(record), static_cast<std::uint32_t>(length), None});
+        const std::size_t at = keyIndex.Insert(parent, prefixHashes[n], added, keyAt);
+        if (n + 1 == prefixHashes.size()) lastParent = static_cast<std::uint32_t>(at);
+        if (at != added) {
+            keys.pop_back();
+            break;
         }
     }
+}
+
+void SettingsDocument::EnsureIndexed() const {
+    if (indexed) return;
+    indexed = true;
+    // Repeated headers of a section become one record, its bodies chained in file order.
+    std::vector<Record> kept;
+    std::vector<std::unique_ptr<SettingsSection>> keptSections;
+    kept.reserve(records.size());
+    keptSections.reserve(records.size());
+    FoldedNameIndex byPath;
+    byPath.Reserve(records.size());
+    const auto keptPath = [&](std::size_t k) {
+        return std::u16string_view(paths).substr(kept[k].pathStart, kept[k].pathLength);
+    };
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const Record& record = records[i];
+        const std::size_t at = byPath.Insert(PathOf(i), record.hash, kept.size(), keptPath);
+        if (at == kept.size()) {
+            kept.push_back(record);
+            keptSections.push_back(std::move(sections[i]));
+            continue;
+        }
+        // Only a first header's record is ever decoded (see Decode), so nothing made is lost here.
+        Record& first = kept[at];
+        if (record.firstBody == None) continue;
+        if (first.lastBody == None) {
+            first.firstBody = record.firstBody;
+        } else {
+            bodies[first.lastBody].next = record.firstBody;
+        }
+        first.lastBody = record.lastBody;
+    }
+    records = std::move(kept);
+    sections = std::move(keptSections);
+    keys.clear();
+    keyIndex.Clear();
+    keyIndex.Reserve(records.size() * 2);
+    lastParent = None;
+    for (std::size_t i = 0; i < records.size(); ++i) AddKeys(i);
+}
+
+// Counts a lookup made before the index exists; true while searching record by record is still right.
+bool SettingsDocument::Searching() const {
+    if (indexed) return false;
+    if (++unindexedLookups <= LookupsBeforeIndexing) return true;
+    EnsureIndexed();
     return false;
 }
 
-SettingsSection* SettingsDocument::Find(std::u16string_view path) {
-    for (SettingsSection& section : sections) {
-        if (SameSettingsName(section.path, path)) return &section;
+std::optional<std::size_t> SettingsDocument::FindRecord(std::u16string_view path) const {
+    if (Searching()) {
+        const std::uint32_t hash = FoldedNameHash(path);
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            if (records[i].hash == hash && SameFoldedName(PathOf(i), path)) return i;
+        }
+        return std::nullopt;
     }
-    return nullptr;
+    const auto found = keyIndex.Find(path, [this](std::size_t i) { return KeyPath(i); });
+    if (!found || keys[*found].section == None) return std::nullopt;
+    return keys[*found].section;
+}
+
+SettingsSection SettingsDocument::Decode(std::size_t record) const {
+    SettingsSection section;
+    section.path = PathOf(record);
+    section.text = text;
+    const auto take = [&](std::size_t from) {
+        for (std::uint32_t body = records[from].firstBody; body != None; body = bodies[body].next) {
+            for (std::uint32_t i = bodies[body].firstValue; i < bodies[body].endValue; ++i) {
+                section.slots.push_back({valueLines[i].start, valueLines[i].length, valueLines[i].hash, -1});
+            }
+        }
+    };
+    // Not merged yet, the section's later headers are records of their own.
+    std::vector<std::size_t> parts{record};
+    if (!indexed) {
+        for (std::size_t i = record + 1; i < records.size(); ++i) {
+            if (records[i].hash == records[record].hash && SameFoldedName(PathOf(i), PathOf(record))) parts.push_back(i);
+        }
+    }
+    std::size_t count = 0;
+    for (std::size_t part : parts) {
+        for (std::uint32_t body = records[part].firstBody; body != None; body = bodies[body].next) {
+            count += bodies[body].endValue - bodies[body].firstValue;
+        }
+    }
+    section.slots.reserve(count);
+    for (std::size_t part : parts) take(part);
+    section.indexed = section.slots.empty();
+    return section;
+}
+
+SettingsSection& SettingsDocument::Materialise(std::size_t record) const {
+    if (!sections[record]) sections[record] = std::make_unique<SettingsSection>(Decode(record));
+    return *sections[record];
+}
+
+std::size_t SettingsDocument::SectionCount() const {
+    EnsureIndexed();
+    return records.size();
+}
+
+const SettingsSection& SettingsDocument::Section(std::size_t index) const {
+    EnsureIndexed();
+    return Materialise(index);
+}
+
+SettingsSection* SettingsDocument::Find(std::u16string_view path) {
+    const auto found = FindRecord(path);
+    return found ? &Materialise(*found) : nullptr;
 }
 
 const SettingsSection* SettingsDocument::Find(std::u16string_view path) const {
@@ -228,80 +576,104 @@ const SettingsSection* SettingsDocument::Find(std::u16string_view path) const {
 }
 
 SettingsSection& SettingsDocument::Ensure(std::u16string_view path) {
-    if (SettingsSection* section = Find(path)) return *section;
-    sections.push_back({std::u16string(path), {}});
-    return sections.back();
+    if (const auto found = FindRecord(path)) return Materialise(*found);
+    const std::size_t record = AppendRecord(path, FoldedNameHash(path));
+    if (indexed) AddKeys(record);
+    return Materialise(record);
 }
 
 bool SettingsDocument::KeyExists(std::u16string_view path) const {
-    for (const SettingsSection& section : sections) {
-        std::u16string_view other = section.path;
-        if (SameSettingsName(other, path)) return true;
-        if (other.size() > path.size() && other[path.size()] == u'\\' && SameSettingsName(other.substr(0, path.size()), path)) {
-            return true;
+    if (Searching()) {
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const std::u16string_view other = PathOf(i);
+            if (other.size() >= path.size() && (other.size() == path.size() || other[path.size()] == u'\\') &&
+                SameFoldedName(other.substr(0, path.size()), path)) {
+                return true;
+            }
         }
+        return false;
     }
-    return false;
+    return keyIndex.Find(path, [this](std::size_t i) { return KeyPath(i); }).has_value();
 }
 
-SettingsParseResult ParseSettings(std::string_view text) {
-    SettingsParseResult result;
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    SettingsSection* section = nullptr;
-    int lineNumber = 0;
-    bool headerSeen = false;
-    auto fail = [&](int line) {
+// Reads the text into a document: every line is checked now, sections and values are only located.
+struct SettingsParser {
+    static SettingsParseResult Parse(std::string bytes) {
+        SettingsParseResult result;
+        if (bytes.size() >= UINT32_MAX) return Failed(result, 1);
+        SettingsDocument& document = result.document;
+        document.text = std::make_shared<const std::string>(std::move(bytes));
+        const std::string_view text(*document.text);
+        LineWalker walker(text, text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0, text.size());
+        // Room for the most there can be, so nothing is moved while growing; pages never touched cost nothing.
+        document.valueLines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+        const auto headers = static_cast<std::size_t>(std::count(text.begin(), text.end(), '['));
+        document.records.reserve(headers);
+        document.bodies.reserve(headers);
+        document.sections.reserve(headers);
+        document.paths.reserve(text.size());
+        std::uint32_t body = SettingsDocument::None;
+        int lineNumber = 0;
+        bool headerSeen = false;
+        SettingsValue scratch;
+        std::u16string path;
+        while (walker.Next()) {
+            const int firstLine = lineNumber + 1;
+            lineNumber += walker.lines;
+            const std::string_view line = walker.line;
+            if (!headerSeen) {
+                if (line != SettingsHeader) return Failed(result, firstLine);
+                headerSeen = true;
+                continue;
+            }
+            if (line.empty() || line.front() == ';') continue;
+            if (line.front() == '[') {
+                if (line.back() != ']' || line.size() < 3) return Failed(result, firstLine);
+                DecodePath(line.substr(1, line.size() - 2), path);
+                if (!HasKnownRoot(path)) return Failed(result, firstLine);
+                SettingsDocument::Record& record = document.records[document.AppendRecord(path, FoldedNameHash(path))];
+                body = static_cast<std::uint32_t>(document.bodies.size());
+                const auto first = static_cast<std::uint32_t>(document.valueLines.size());
+                document.bodies.push_back({first, first, SettingsDocument::None});
+                if (record.lastBody != SettingsDocument::None) document.bodies[record.lastBody].next = body;
+                if (record.firstBody == SettingsDocument::None) record.firstBody = body;
+                record.lastBody = body;
+                continue;
+            }
+            if (body == SettingsDocument::None || !ParseValue(line, scratch)) return Failed(result, firstLine);
+            document.valueLines.push_back({static_cast<std::uint32_t>(walker.start),
+                                           static_cast<std::uint32_t>(walker.end - walker.start),
+                                           FoldedNameHash(scratch.name)});
+            document.bodies[body].endValue = static_cast<std::uint32_t>(document.valueLines.size());
+        }
+        if (!headerSeen) return Failed(result, 1);
+        document.indexed = document.records.empty();
+        result.ok = true;
+        return result;
+    }
+
+    static SettingsParseResult Failed(SettingsParseResult& result, int line) {
         result.ok = false;
         result.errorLine = line;
         result.document = {};
-        return result;
-    };
-
-    while (!text.empty()) {
-        ++lineNumber;
-        int firstLine = lineNumber;
-        std::size_t end = text.find('\n');
-        std::string line(Trim(text.substr(0, end)));
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        // A trailing backslash continues the line (long hex values are wrapped).
-        while (!line.empty() && line.back() == '\\' && !text.empty()) {
-            line.pop_back();
-            ++lineNumber;
-            end = text.find('\n');
-            line += Trim(text.substr(0, end));
-            text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        }
-
-        if (!headerSeen) {
-            if (line != SettingsHeader) return fail(firstLine);
-            headerSeen = true;
-            continue;
-        }
-        if (line.empty() || line.front() == ';') continue;
-        if (line.front() == '[') {
-            if (line.back() != ']' || line.size() < 3) return fail(firstLine);
-            std::u16string path = DecodeUtf8(std::string_view(line).substr(1, line.size() - 2));
-            if (!HasKnownRoot(path)) return fail(firstLine);
-            section = &result.document.Ensure(path);
-            continue;
-        }
-        SettingsValue value;
-        if (section == nullptr || !ParseValue(line, value)) return fail(firstLine);
-        section->Set(std::move(value));
+        return std::move(result);
     }
-    if (!headerSeen) return fail(1);
-    result.ok = true;
-    return result;
-}
+};
+
+SettingsParseResult ParseSettings(std::string text) { return SettingsParser::Parse(std::move(text)); }
 
 std::string FormatSettings(const SettingsDocument& document) {
     std::string out = SettingsHeader;
     out += "\n";
-    for (const SettingsSection& section : document.sections) {
+    for (std::size_t i = 0; i < document.SectionCount(); ++i) {
+        // A section never asked for is decoded for the writing only, not kept.
+        std::optional<SettingsSection> passing;
+        const SettingsSection& section =
+            document.sections[i] ? *document.sections[i] : passing.emplace(document.Decode(i));
         std::string path;
         EncodeUtf8(section.path, path);
         out += "\n[" + path + "]\n";
-        for (const SettingsValue& value : section.values) {
+        section.ForEachValue([&out](const SettingsValue& value) {
             std::string prefix;
             if (value.name.empty()) {
                 prefix = "@";
@@ -327,7 +699,7 @@ std::string FormatSettings(const SettingsDocument& document) {
                 AppendHex(out, prefix + type, value.data);
             }
             out += "\n";
-        }
+        });
     }
     return out;
 }

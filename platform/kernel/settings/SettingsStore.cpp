@@ -12,6 +12,7 @@
 #include "platform/kernel/files/HostIo.h"
 #include "platform/kernel/files/HostPaths.h"
 #include "platform/kernel/files/HostReplacement.h"
+#include "platform/kernel/settings/DamagedCopies.h"
 
 namespace device {
 namespace {
@@ -32,14 +33,30 @@ std::string SettingsFolder() {
     return base + "/quiltpage";
 }
 
+SettingsFileStamp StampOf(const std::string& path, const struct stat& info) {
+    SettingsFileStamp stamp;
+    stamp.path = path;
+    stamp.present = true;
+    stamp.device = info.st_dev;
+    stamp.inode = info.st_ino;
+    stamp.size = static_cast<std::uint64_t>(info.st_size);
+    stamp.modified = info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec;
+    stamp.changed = info.st_ctim.tv_sec * 1'000'000'000LL + info.st_ctim.tv_nsec;
+    return stamp;
+}
+
 enum class ReadOutcome { Read, Missing, Unreadable };
 
-ReadOutcome ReadWholeFile(const std::string& path, std::string& text) {
+ReadOutcome ReadWholeFile(const std::string& path, std::string& text, SettingsFileStamp& stamp) {
     // A named pipe in the file's place would block the open, and with it the program's start.
     struct stat info {};
     int fd = OpenWithoutHanging(path, O_RDONLY | O_CLOEXEC, 0, info);
     if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadOutcome::Missing : ReadOutcome::Unreadable;
-    char chunk[8192];
+    stamp = StampOf(path, info);
+    if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) <= MaxSettingsBytes) {
+        text.reserve(static_cast<std::size_t>(info.st_size));
+    }
+    char chunk[65536];
     ReadOutcome outcome = ReadOutcome::Read;
     while (true) {
         ssize_t n = ::read(fd, chunk, sizeof chunk);
@@ -72,19 +89,27 @@ DWORD EnsureFolder(const std::string& folder) {
 
 std::string SettingsFilePath() { return SettingsFolder() + "/settings.reg"; }
 
-SettingsDocument LoadSettings() {
+SettingsFileStamp CurrentSettingsStamp() {
+    const std::string path = SettingsFilePath();
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return {path};
+    return StampOf(path, info);
+}
+
+SettingsDocument LoadSettings(SettingsFileStamp* stamp) {
     std::string path = SettingsFilePath();
     std::string text;
-    ReadOutcome outcome = ReadWholeFile(path, text);
+    SettingsFileStamp read{path};
+    ReadOutcome outcome = ReadWholeFile(path, text, read);
+    if (stamp != nullptr) *stamp = read;
     if (outcome == ReadOutcome::Missing) return {};
     if (outcome == ReadOutcome::Read) {
-        SettingsParseResult parsed = ParseSettings(text);
+        SettingsParseResult parsed = ParseSettings(std::move(text));
         if (parsed.ok) return std::move(parsed.document);
     }
-    // Kept for the user to inspect, never over an earlier damaged copy; the next save starts afresh.
-    std::string aside = path + ".damaged";
-    for (int n = 1; n < 1000 && ::access(aside.c_str(), F_OK) == 0; ++n) aside = path + ".damaged." + std::to_string(n);
-    ::rename(path.c_str(), aside.c_str());
+    // Kept for the user to inspect; the next save starts afresh.
+    KeepDamagedCopy(path);
+    if (stamp != nullptr) *stamp = CurrentSettingsStamp();
     return {};
 }
 

@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <thread>
 
 #include "platform/kernel/HandleValues.h"
-#include "platform/shell/instance/InstanceClient.h"
 #include "platform/shell/instance/WindowListener.h"
 
 namespace device {
@@ -128,16 +128,43 @@ void InstanceChannel::Poll(std::chrono::milliseconds wait) {
 void InstanceChannel::Dispatch(std::uintptr_t window, std::uint64_t connection, const Frame& frame) {
     std::int64_t result = 0;
     if (frame.type == FrameType::CopyData) {
-        receivedRequests.push_back("copydata " + std::to_string(frame.data.size()));
+        LogRequest("copydata " + std::to_string(frame.data.size()));
         if (handler) result = handler->OnCopyData(window, frame.identifier, frame.data);
     } else {
-        receivedRequests.push_back("foreground");
+        LogRequest("foreground");
         auto scope = (frame.flags & ForegroundWithOwned) ? ForegroundScope::WithOwnedWindows : ForegroundScope::WindowOnly;
         if (handler) result = handler->OnForeground(window, scope) ? 1 : 0;
     }
     // The handler may have closed the window meanwhile; its listener went with it.
     auto found = published.find(window);
     if (found != published.end()) found->second->Reply(connection, ResultFrame(result));
+}
+
+void InstanceChannel::KeepRequestLog(std::size_t limit) {
+    requestLogLimit = limit;
+    while (receivedRequests.size() > limit) receivedRequests.pop_front();
+}
+
+void InstanceChannel::LogRequest(std::string line) {
+    if (requestLogLimit == 0) return;
+    if (receivedRequests.size() == requestLogLimit) receivedRequests.pop_front();
+    receivedRequests.push_back(std::move(line));
+}
+
+// A listener that turned the connection away while its process lives (a full backlog, or closed to
+// make room among its connections) is busy, not absent: ask again until the request's time is up.
+ClientReply InstanceChannel::Ask(const std::string& socketPath, const Frame& request) {
+    const std::size_t slash = socketPath.rfind('/');
+    const auto name = ParseSocketName(std::string_view(socketPath).substr(slash == std::string::npos ? 0 : slash + 1));
+    const auto deadline = ChannelClock::now() + settings.requestTimeout;
+    for (auto pause = std::chrono::milliseconds(2);; pause = std::min(pause * 2, std::chrono::milliseconds(50))) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - ChannelClock::now());
+        ClientReply reply = Exchange(socketPath, request, settings.userId, std::max(left, std::chrono::milliseconds(1)));
+        const bool busy = reply.fault == ClientFault::Closed ||
+                          (reply.fault == ClientFault::Refused && name && !ProcessIsGone(name->pid));
+        if (!busy || ChannelClock::now() + pause >= deadline) return reply;
+        std::this_thread::sleep_for(pause);
+    }
 }
 
 std::uintptr_t InstanceChannel::FindWindow(std::optional<std::u16string_view> className,
@@ -160,10 +187,10 @@ std::uintptr_t InstanceChannel::FindWindow(std::optional<std::u16string_view> cl
         }
         if (++searched > MaxSocketsSearched) break;
         std::string path = settings.folder + "/" + name;
-        ClientReply reply = Exchange(path, QueryFrame(), settings.userId, settings.requestTimeout);
+        ClientReply reply = Ask(path, QueryFrame());
         if (reply.fault == ClientFault::Refused) {
-            // Sockets are renamed into place only once they listen, so a refusal means the
-            // listener is gone for good.
+            // Sockets are renamed into place only once they listen, so a refusal that lasts means
+            // the listener is gone for good.
             RemoveStaleEntry(name);
             continue;
         }
@@ -196,7 +223,7 @@ std::optional<std::int64_t> InstanceChannel::SendCopyData(std::uintptr_t remote,
                                                           std::span<const std::uint8_t> data) {
     const std::string* path = SocketOf(remote);
     if (!path) return std::nullopt;
-    ClientReply reply = Exchange(*path, CopyDataFrame(identifier, data), settings.userId, settings.requestTimeout);
+    ClientReply reply = Ask(*path, CopyDataFrame(identifier, data));
     if (reply.fault != ClientFault::None) return std::nullopt;
     return reply.frame.result;
 }
@@ -205,7 +232,7 @@ bool InstanceChannel::BringToFront(std::uintptr_t remote, ForegroundScope scope)
     const std::string* path = SocketOf(remote);
     if (!path) return false;
     std::uint32_t flags = scope == ForegroundScope::WithOwnedWindows ? ForegroundWithOwned : 0;
-    ClientReply reply = Exchange(*path, ForegroundFrame(flags), settings.userId, settings.requestTimeout);
+    ClientReply reply = Ask(*path, ForegroundFrame(flags));
     return reply.fault == ClientFault::None && reply.frame.result != 0;
 }
 

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "platform/shell/instance/FrameCodec.h"
+#include "platform/shell/instance/InstanceClient.h"
 #include "platform/shell/instance/InstanceLock.h"
 #include "platform/shell/instance/SocketFolder.h"
 
@@ -85,8 +87,10 @@ public:
     bool BringToFront(std::uintptr_t remote, ForegroundScope scope);
 
     // One line per request another process made of this one, in order: "copydata BYTES" or
-    // "foreground".
-    const std::vector<std::string>& ReceivedRequests() const { return receivedRequests; }
+    // "foreground". Kept only once asked for (by whoever prints it), and only the newest `limit` lines,
+    // so a long-running instance does not grow with every hand-over.
+    void KeepRequestLog(std::size_t limit);
+    std::vector<std::string> ReceivedRequests() const { return {receivedRequests.begin(), receivedRequests.end()}; }
     bool HoldsStartLock() const { return startLock.Held(); }
 
 private:
@@ -94,13 +98,16 @@ private:
     const std::string* SocketOf(std::uintptr_t remote) const;
     void RemoveStaleEntry(const std::string& name);
     void Dispatch(std::uintptr_t window, std::uint64_t connection, const Frame& frame);
+    void LogRequest(std::string line);
+    ClientReply Ask(const std::string& socketPath, const Frame& request);
 
     InstanceChannelSettings settings;
     FolderFault fault = FolderFault::None;
     InstanceRequestHandler* handler = nullptr;
     std::map<std::uintptr_t, std::unique_ptr<WindowListener>> published;
     std::map<std::uintptr_t, std::string> remoteSockets;
-    std::vector<std::string> receivedRequests;
+    std::deque<std::string> receivedRequests;
+    std::size_t requestLogLimit = 0;
     InstanceLock startLock;
     bool startLockTried = false;
     bool polling = false;

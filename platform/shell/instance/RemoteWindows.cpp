@@ -108,6 +108,8 @@ void ServeInstanceRequests() {
     channel.Poll();
 }
 
+void KeepInstanceRequestLog() { Instances().KeepRequestLog(MaxLoggedInstanceRequests); }
+
 std::vector<std::string> ReceivedInstanceRequests() { return Instances().ReceivedRequests(); }
 
 }  // namespace device

@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+
+#include "platform/shell/instance/FallbackSocketFolder.h"
 
 namespace device {
 
@@ -16,15 +19,33 @@ constexpr std::size_t LongestSocketName = 48;
 }  // namespace
 
 std::string DefaultSocketFolder() {
+    const uid_t userId = ::geteuid();
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/') return std::string(runtime) + "/quiltpage";
-    return "/tmp/quiltpage-" + std::to_string(::geteuid());
+    if (runtime && runtime[0] == '/') {
+        struct stat status {};
+        const FolderFault fault =
+            ::stat(runtime, &status) == 0 ? CheckRuntimeFolderStatus(status, userId) : FolderFault::CannotCreate;
+        if (fault == FolderFault::None) return std::string(runtime) + "/quiltpage";
+        std::fprintf(stderr, "quiltpage: runtime folder %s: %s; using a private folder instead\n", runtime,
+                     fault == FolderFault::CannotCreate ? "missing" : DescribeFolderFault(fault));
+    }
+    std::string why;
+    std::string folder = FallbackSocketFolder(userId, why);
+    if (folder.empty()) std::fprintf(stderr, "quiltpage: %s\n", why.c_str());
+    return folder;
 }
 
 FolderFault CheckFolderStatus(const struct stat& status, uid_t userId) {
     if (!S_ISDIR(status.st_mode)) return FolderFault::NotDirectory;
     if (status.st_uid != userId) return FolderFault::WrongOwner;
     if ((status.st_mode & 077) != 0) return FolderFault::ModeTooWide;
+    return FolderFault::None;
+}
+
+FolderFault CheckRuntimeFolderStatus(const struct stat& status, uid_t userId) {
+    if (!S_ISDIR(status.st_mode)) return FolderFault::NotDirectory;
+    if (status.st_uid != userId) return FolderFault::WrongOwner;
+    if ((status.st_mode & 022) != 0) return FolderFault::ModeTooWide;
     return FolderFault::None;
 }
 

@@ -21,11 +21,16 @@ enum class FolderFault {
     PathTooLong,  // a socket in it would not fit a socket address
 };
 
-// The folder in $XDG_RUNTIME_DIR, else one named with the user id under /tmp.
+// The folder in $XDG_RUNTIME_DIR when that is trusted, else the fallback folder (FallbackSocketFolder.h).
+// A runtime folder that is refused is named on standard error.
 std::string DefaultSocketFolder();
 
 // The verdict on a folder's lstat() result for the user userId.
 FolderFault CheckFolderStatus(const struct stat& status, uid_t userId);
+
+// The verdict on $XDG_RUNTIME_DIR's stat() result: whoever else may write in it could rename our folder
+// away and plant their own, so it must be the user's and writable by no one else.
+FolderFault CheckRuntimeFolderStatus(const struct stat& status, uid_t userId);
 
 struct FolderResult {
     FolderFault fault = FolderFault::None;

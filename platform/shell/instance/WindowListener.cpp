@@ -12,8 +12,8 @@ namespace device {
 
 namespace {
 
-// A handful of peers at a time is all a single-instance hand-over needs; more are turned away
-// so a flood cannot exhaust descriptors.
+// A handful of peers at a time is all a single-instance hand-over needs; beyond that the peer idle
+// the longest makes room, so a flood can neither exhaust descriptors nor lock out a real start.
 constexpr std::size_t MaxConnections = 8;
 // Bytes read from one connection per poll, so one busy peer cannot hold up the UI thread.
 constexpr std::size_t ReadBudget = 2 * MaxFrameBytes;
@@ -87,7 +87,12 @@ void WindowListener::AcceptPending(ChannelClock::time_point now) {
             if (errno == EINTR || errno == ECONNABORTED) continue;
             return;
         }
-        if (connections.size() >= MaxConnections || CheckPeer(fd.Get(), userId) != PeerVerdict::SameUser) continue;
+        if (CheckPeer(fd.Get(), userId) != PeerVerdict::SameUser) continue;
+        if (connections.size() >= MaxConnections) {
+            // The deadline moves with every frame, so the earliest belongs to the longest idle.
+            connections.erase(std::min_element(connections.begin(), connections.end(),
+                                               [](const Connection& a, const Connection& b) { return a.deadline < b.deadline; }));
+        }
         Connection connection;
         connection.id = nextConnection++;
         connection.fd = std::move(fd);

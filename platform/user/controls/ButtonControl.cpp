@@ -1,5 +1,6 @@
 #include "platform/user/controls/ButtonControl.h"
 
+#include <new>
 #include <string>
 
 #include "platform/api/gdi.h"
@@ -8,24 +9,40 @@
 #include "platform/user/dialogs/DialogNavigation.h"
 #include "platform/user/controls/ControlColours.h"
 #include "platform/user/controls/ControlNotify.h"
+#include "platform/user/controls/ControlProc.h"
 
 namespace device {
 
 namespace {
 
-// Per-window words of the class.
-constexpr int FontSlot = 0;
-constexpr int StateSlot = 4;  // BST_ bits
-constexpr int ExtraBytes = 8;
+constexpr int StateSlot = 0;
+constexpr int ExtraBytes = sizeof(void*);
 constexpr WPARAM CheckBits = 0x3;
 
+struct ButtonState {
+    WPARAM bits = 0;  // BST_ bits
+    HFONT font = nullptr;
+    ControlLife life;
+};
+
+// Handlers find the state through the window each time: once a notification destroyed the button,
+// there is none, and what follows does nothing.
+ButtonState* StateBlock(HWND button) { return reinterpret_cast<ButtonState*>(GetWindowLongPtrW(button, StateSlot)); }
 DWORD StyleOf(HWND button) { return static_cast<DWORD>(GetWindowLongW(button, GWL_STYLE)); }
 ButtonKind KindOf(HWND button) { return ButtonKindOf(StyleOf(button)); }
-WPARAM StateOf(HWND button) { return static_cast<WPARAM>(GetWindowLongPtrW(button, StateSlot)); }
+WPARAM StateOf(HWND button) {
+    const ButtonState* state = StateBlock(button);
+    return state ? state->bits : 0;
+}
+HFONT FontOf(HWND button) {
+    const ButtonState* state = StateBlock(button);
+    return state ? state->font : nullptr;
+}
 
-void SetState(HWND button, WPARAM state) {
-    if (state == StateOf(button)) return;
-    SetWindowLongPtrW(button, StateSlot, static_cast<LONG_PTR>(state));
+void SetState(HWND button, WPARAM bits) {
+    ButtonState* state = StateBlock(button);
+    if (!state || bits == state->bits) return;
+    state->bits = bits;
     InvalidateRect(button, nullptr, TRUE);
 }
 
@@ -145,7 +162,7 @@ LRESULT OnPaint(HWND button) {
     look.state = StateOf(button);
     look.enabled = !(StyleOf(button) & WS_DISABLED);
     look.textLeft = (StyleOf(button) & BS_LEFTTEXT) != 0;
-    look.font = reinterpret_cast<HFONT>(GetWindowLongPtrW(button, FontSlot));
+    look.font = FontOf(button);
     RECT client;
     GetClientRect(button, &client);
     PaintButton(dc, client, look, Background(button, dc));
@@ -170,10 +187,10 @@ LRESULT ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ENABLE: InvalidateRect(button, nullptr, TRUE); return 0;
         case WM_GETDLGCODE: return OnGetDlgCode(button);
         case WM_SETFONT:
-            SetWindowLongPtrW(button, FontSlot, static_cast<LONG_PTR>(wParam));
+            if (ButtonState* state = StateBlock(button)) state->font = reinterpret_cast<HFONT>(wParam);
             if (LOWORD(static_cast<WPARAM>(lParam))) InvalidateRect(button, nullptr, TRUE);
             return 0;
-        case WM_GETFONT: return GetWindowLongPtrW(button, FontSlot);
+        case WM_GETFONT: return reinterpret_cast<LRESULT>(FontOf(button));
         case WM_SETTEXT: {
             LRESULT result = DefWindowProcW(button, message, wParam, lParam);
             InvalidateRect(button, nullptr, TRUE);
@@ -188,6 +205,16 @@ LRESULT ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
         default: return DefWindowProcW(button, message, wParam, lParam);
     }
 }
+
+struct ButtonTraits : ControlTraits<ButtonState> {
+    static constexpr int StateSlot = device::StateSlot;
+    static LRESULT OnCreate(HWND button, const CREATESTRUCTW&) {
+        return AttachControlState<ButtonTraits>(button) ? 0 : -1;
+    }
+    static LRESULT Dispatch(HWND button, ButtonState&, UINT message, WPARAM wParam, LPARAM lParam) {
+        return ButtonProc(button, message, wParam, lParam);
+    }
+};
 
 }  // namespace
 
@@ -210,7 +237,7 @@ bool IsCheckable(ButtonKind kind) {
 
 void RegisterButtonClass() {
     WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = ButtonProc;
+    windowClass.lpfnWndProc = ControlProc<ButtonTraits>;
     windowClass.cbWndExtra = ExtraBytes;
     windowClass.lpszClassName = ButtonClassName;
     RegisterSystemClass(windowClass);

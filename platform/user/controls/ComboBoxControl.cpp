@@ -203,28 +203,23 @@ LRESULT Dispatch(HWND combo, ComboState& state, UINT message, WPARAM wParam, LPA
     }
 }
 
-LRESULT ComboBoxProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CREATE) return OnCreate(combo, *reinterpret_cast<CREATESTRUCTW*>(lParam));
-    ComboState* state = ComboStateOf(combo);
-    if (!state) return DefWindowProcW(combo, message, wParam, lParam);
-    if (message == WM_DESTROY) {
-        SetWindowLongPtrW(combo, ComboStateSlot, 0);
-        if (IsWindow(state->list)) DestroyWindow(state->list);
-        delete state;
-        return 0;
+struct ComboBoxTraits : ControlTraits<ComboState> {
+    static constexpr int StateSlot = ComboStateSlot;
+    static constexpr std::optional<LRESULT> OutOfMemory = CB_ERRSPACE;
+    static LRESULT OnCreate(HWND combo, const CREATESTRUCTW& create) { return device::OnCreate(combo, create); }
+    static LRESULT Dispatch(HWND combo, ComboState& state, UINT message, WPARAM wParam, LPARAM lParam) {
+        return device::Dispatch(combo, state, message, wParam, lParam);
     }
-    try {
-        return Dispatch(combo, *state, message, wParam, lParam);
-    } catch (const std::bad_alloc&) {
-        return CB_ERRSPACE;
+    static void OnDestroy(HWND, ComboState& state) {
+        if (IsWindow(state.list)) DestroyWindow(state.list);
     }
-}
+};
 
 }  // namespace
 
 void RegisterComboBoxClass() {
     WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = ComboBoxProc;
+    windowClass.lpfnWndProc = ControlProc<ComboBoxTraits>;
     windowClass.cbWndExtra = ExtraBytes;
     windowClass.lpszClassName = ComboBoxClassName;
     RegisterSystemClass(windowClass);

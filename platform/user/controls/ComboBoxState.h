@@ -5,6 +5,7 @@
 
 #include "platform/api/user.h"
 #include "platform/user/controls/ComboBoxField.h"
+#include "platform/user/controls/ControlProc.h"
 #include "platform/user/controls/ListBoxControl.h"
 
 namespace device {
@@ -23,6 +24,7 @@ struct ComboState {
     int currentAtDrop = -1;
     bool dropped = false;
     bool focused = false;
+    ControlLife life;
 };
 
 ComboState* ComboStateOf(HWND combo);

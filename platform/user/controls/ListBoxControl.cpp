@@ -10,6 +10,7 @@
 #include "platform/user/Window.h"
 #include "platform/user/controls/ListBoxPainter.h"
 #include "platform/user/controls/ControlNotify.h"
+#include "platform/user/controls/ControlProc.h"
 
 namespace device {
 
@@ -23,6 +24,7 @@ struct ListBoxState {
     HFONT font = nullptr;
     DropListHook dropHook;  // set for a combo box's dropped list
     bool pressedInRows = false;
+    ControlLife life;
     explicit ListBoxState(ListOrder order) : model(order) {}
 };
 
@@ -247,34 +249,24 @@ LRESULT Dispatch(HWND list, ListBoxState& state, UINT message, WPARAM wParam, LP
     }
 }
 
-LRESULT ListBoxProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CREATE) {
+struct ListBoxTraits : ControlTraits<ListBoxState> {
+    static constexpr int StateSlot = device::StateSlot;
+    static constexpr std::optional<LRESULT> OutOfMemory = LB_ERRSPACE;
+    static LRESULT OnCreate(HWND list, const CREATESTRUCTW&) {
         const ListOrder order = (StyleOf(list) & LBS_SORT) ? ListOrder::Sorted : ListOrder::AsAdded;
-        auto* state = new (std::nothrow) ListBoxState(order);
-        if (!state) return -1;
-        SetWindowLongPtrW(list, StateSlot, reinterpret_cast<LONG_PTR>(state));
-        return 0;
+        return AttachControlState<ListBoxTraits>(list, order) ? 0 : -1;
     }
-    ListBoxState* state = StateOf(list);
-    if (!state) return DefWindowProcW(list, message, wParam, lParam);
-    if (message == WM_DESTROY) {
-        SetWindowLongPtrW(list, StateSlot, 0);
-        delete state;
-        return 0;
+    static LRESULT Dispatch(HWND list, ListBoxState& state, UINT message, WPARAM wParam, LPARAM lParam) {
+        return device::Dispatch(list, state, message, wParam, lParam);
     }
-    try {
-        return Dispatch(list, *state, message, wParam, lParam);
-    } catch (const std::bad_alloc&) {
-        return LB_ERRSPACE;
-    }
-}
+};
 
 }  // namespace
 
 void RegisterListBoxClass() {
     WNDCLASSW windowClass{};
     windowClass.style = CS_DBLCLKS;
-    windowClass.lpfnWndProc = ListBoxProc;
+    windowClass.lpfnWndProc = ControlProc<ListBoxTraits>;
     windowClass.cbWndExtra = ExtraBytes;
     windowClass.lpszClassName = ListBoxClassName;
     RegisterSystemClass(windowClass);

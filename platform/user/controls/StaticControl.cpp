@@ -1,5 +1,6 @@
 #include "platform/user/controls/StaticControl.h"
 
+#include <new>
 #include <string>
 
 #include "platform/api/gdi.h"
@@ -7,35 +8,38 @@
 #include "platform/user/SystemClasses.h"
 #include "platform/user/controls/ControlColours.h"
 #include "platform/user/controls/ControlNotify.h"
+#include "platform/user/controls/ControlProc.h"
 
 namespace device {
 
 namespace {
 
-// Per-window words of the class.
-constexpr int FontSlot = 0;
-constexpr int IconSlot = 4;
-constexpr int OwnsIconSlot = 8;
-constexpr int ExtraBytes = 12;
+constexpr int StateSlot = 0;
+constexpr int ExtraBytes = sizeof(void*);
+
+struct StaticState {
+    HFONT font = nullptr;
+    HICON icon = nullptr;
+    bool ownsIcon = false;  // loaded from the template, so destroyed with the control
+    ControlLife life;
+};
 
 DWORD Kind(HWND window) { return static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)) & 0x1F; }
 
 // Icons show at the device's standard icon size.
 int IconPixels() { return ScaleForDpi(32); }
 
-HICON IconOf(HWND window) { return reinterpret_cast<HICON>(GetWindowLongPtrW(window, IconSlot)); }
-
-void ReleaseIcon(HWND window) {
-    if (GetWindowLongPtrW(window, OwnsIconSlot) && IconOf(window)) DestroyIcon(IconOf(window));
-    SetWindowLongPtrW(window, IconSlot, 0);
-    SetWindowLongPtrW(window, OwnsIconSlot, 0);
+void ReleaseIcon(StaticState& state) {
+    if (state.ownsIcon && state.icon) DestroyIcon(state.icon);
+    state.icon = nullptr;
+    state.ownsIcon = false;
 }
 
 // An icon static sizes itself to its icon, as dialog templates expect.
-void SetIcon(HWND window, HICON icon, bool owned) {
-    ReleaseIcon(window);
-    SetWindowLongPtrW(window, IconSlot, reinterpret_cast<LONG_PTR>(icon));
-    SetWindowLongPtrW(window, OwnsIconSlot, owned ? 1 : 0);
+void SetIcon(HWND window, StaticState& state, HICON icon, bool owned) {
+    ReleaseIcon(state);
+    state.icon = icon;
+    state.ownsIcon = owned;
     if (icon) {
         const int size = IconPixels();
         SetWindowPos(window, nullptr, 0, 0, size, size, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -44,11 +48,11 @@ void SetIcon(HWND window, HICON icon, bool owned) {
 }
 
 // The template gives an icon static its resource as the text: an ordinal (0xFFFF, id) or a name.
-void LoadTemplateIcon(HWND window, const CREATESTRUCTW& create) {
+void LoadTemplateIcon(HWND window, StaticState& state, const CREATESTRUCTW& create) {
     LPCWSTR name = create.lpszName;
     if (!name || !name[0]) return;
     LPCWSTR resource = name[0] == 0xFFFF ? MAKEINTRESOURCEW(name[1]) : name;
-    if (HICON icon = LoadIconW(create.hInstance, resource)) SetIcon(window, icon, true);
+    if (HICON icon = LoadIconW(create.hInstance, resource)) SetIcon(window, state, icon, true);
     SetWindowTextW(window, u"");
 }
 
@@ -56,7 +60,7 @@ HBRUSH Background(HWND window, HDC dc) {
     return ControlBackground(window, dc, WM_CTLCOLORSTATIC, COLOR_WINDOWTEXT, COLOR_WINDOW);
 }
 
-void Paint(HWND window) {
+void Paint(HWND window, const StaticState& state) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
     if (!dc) return;
@@ -65,12 +69,12 @@ void Paint(HWND window) {
     FillRect(dc, &client, Background(window, dc));
     const DWORD style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
     if (Kind(window) == SS_ICON) {
-        if (HICON icon = IconOf(window)) DrawIconEx(dc, 0, 0, icon, IconPixels(), IconPixels(), 0, nullptr, DI_NORMAL);
+        if (HICON icon = state.icon) DrawIconEx(dc, 0, 0, icon, IconPixels(), IconPixels(), 0, nullptr, DI_NORMAL);
     } else {
         const int length = GetWindowTextLengthW(window);
         std::u16string text(static_cast<std::size_t>(length) + 1, u'\0');
         GetWindowTextW(window, text.data(), length + 1);
-        HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HGDIOBJ>(GetWindowLongPtrW(window, FontSlot)));
+        HGDIOBJ oldFont = SelectObject(dc, state.font);
         SetBkMode(dc, TRANSPARENT);
         if (style & WS_DISABLED) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
         DrawTextW(dc, text.c_str(), length, &client, StaticTextFormat(style));
@@ -79,19 +83,15 @@ void Paint(HWND window) {
     EndPaint(window, &paint);
 }
 
-LRESULT StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT Dispatch(HWND window, StaticState& state, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_CREATE:
-            if (Kind(window) == SS_ICON) LoadTemplateIcon(window, *reinterpret_cast<CREATESTRUCTW*>(lParam));
-            return 0;
-        case WM_DESTROY: ReleaseIcon(window); return 0;
-        case WM_PAINT: Paint(window); return 0;
+        case WM_PAINT: Paint(window, state); return 0;
         case WM_ERASEBKGND: return 1;  // the paint fills the whole client area
         case WM_SETFONT:
-            SetWindowLongPtrW(window, FontSlot, static_cast<LONG_PTR>(wParam));
+            state.font = reinterpret_cast<HFONT>(wParam);
             if (LOWORD(static_cast<WPARAM>(lParam))) InvalidateRect(window, nullptr, TRUE);
             return 0;
-        case WM_GETFONT: return GetWindowLongPtrW(window, FontSlot);
+        case WM_GETFONT: return reinterpret_cast<LRESULT>(state.font);
         case WM_SETTEXT: {
             LRESULT result = DefWindowProcW(window, message, wParam, lParam);
             InvalidateRect(window, nullptr, TRUE);
@@ -100,12 +100,12 @@ LRESULT StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ENABLE: InvalidateRect(window, nullptr, TRUE); return 0;
         case STM_SETIMAGE: {
             if (wParam != IMAGE_ICON) return 0;
-            HICON previous = IconOf(window);
-            SetWindowLongPtrW(window, OwnsIconSlot, 0);  // the caller takes back an icon we did not own
-            SetIcon(window, reinterpret_cast<HICON>(lParam), false);
+            HICON previous = state.icon;
+            state.ownsIcon = false;  // the caller takes back an icon we did not own
+            SetIcon(window, state, reinterpret_cast<HICON>(lParam), false);
             return reinterpret_cast<LRESULT>(previous);
         }
-        case STM_GETIMAGE: return wParam == IMAGE_ICON ? reinterpret_cast<LRESULT>(IconOf(window)) : 0;
+        case STM_GETIMAGE: return wParam == IMAGE_ICON ? reinterpret_cast<LRESULT>(state.icon) : 0;
         case WM_GETDLGCODE: return DLGC_STATIC;
         case WM_LBUTTONDOWN:
             if (GetWindowLongW(window, GWL_STYLE) & SS_NOTIFY) NotifyParent(window, 0);  // code 0: clicked
@@ -113,6 +113,20 @@ LRESULT StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }
+
+struct StaticTraits : ControlTraits<StaticState> {
+    static constexpr int StateSlot = device::StateSlot;
+    static LRESULT OnCreate(HWND window, const CREATESTRUCTW& create) {
+        StaticState* state = AttachControlState<StaticTraits>(window);
+        if (!state) return -1;
+        if (Kind(window) == SS_ICON) LoadTemplateIcon(window, *state, create);
+        return 0;
+    }
+    static LRESULT Dispatch(HWND window, StaticState& state, UINT message, WPARAM wParam, LPARAM lParam) {
+        return device::Dispatch(window, state, message, wParam, lParam);
+    }
+    static void OnDestroy(HWND, StaticState& state) { ReleaseIcon(state); }
+};
 
 }  // namespace
 
@@ -130,7 +144,7 @@ UINT StaticTextFormat(DWORD style) {
 
 void RegisterStaticClass() {
     WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = StaticProc;
+    windowClass.lpfnWndProc = ControlProc<StaticTraits>;
     windowClass.cbWndExtra = ExtraBytes;
     windowClass.lpszClassName = StaticClassName;
     RegisterSystemClass(windowClass);

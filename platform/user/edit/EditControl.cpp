@@ -10,6 +10,7 @@
 #include "platform/kernel/DeviceOptions.h"
 #include "platform/user/MessageQueue.h"
 #include "platform/user/SystemClasses.h"
+#include "platform/user/controls/ControlProc.h"
 #include "platform/user/edit/EditInput.h"
 #include "platform/user/edit/EditMessages.h"
 #include "platform/user/edit/EditOperations.h"
@@ -246,38 +247,18 @@ LRESULT Handle(EditWindow& state, UINT message, WPARAM wParam, LPARAM lParam) {
     return result;
 }
 
-// Keeps the state alive while a message for it is being handled; the last one out frees a state
-// whose window was destroyed meanwhile.
-class HandlingScope {
-public:
-    explicit HandlingScope(EditWindow& state) : state(state) { ++state.extras.handling; }
-    ~HandlingScope() {
-        if (--state.extras.handling == 0 && state.extras.destroyed) delete &state;
+struct EditTraits : ControlTraits<EditWindow> {
+    static constexpr int StateSlot = device::StateSlot;
+    static LRESULT OnCreate(HWND window, const CREATESTRUCTW& create) { return device::OnCreate(window, create); }
+    static LRESULT Dispatch(HWND, EditWindow& state, UINT message, WPARAM wParam, LPARAM lParam) {
+        return Handle(state, message, wParam, lParam);
     }
-    HandlingScope(const HandlingScope&) = delete;
-    HandlingScope& operator=(const HandlingScope&) = delete;
-
-private:
-    EditWindow& state;
-};
-
-LRESULT EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CREATE) return OnCreate(window, *reinterpret_cast<const CREATESTRUCTW*>(lParam));
-    EditWindow* state = WindowStateOf(window);
-    if (!state) return DefWindowProcW(window, message, wParam, lParam);
-    if (message == WM_DESTROY) {
-        SetWindowLongPtrW(window, StateSlot, 0);
+    static void OnDestroy(HWND window, EditWindow&) {
         if (GetCapture() == window) ReleaseCapture();
-        if (state->extras.handling > 0) {
-            state->extras.destroyed = true;
-        } else {
-            delete state;
-        }
-        return 0;
     }
-    HandlingScope scope(*state);
-    return Handle(*state, message, wParam, lParam);
-}
+    static int& Handling(EditWindow& state) { return state.extras.handling; }
+    static bool& Destroyed(EditWindow& state) { return state.extras.destroyed; }
+};
 
 }  // namespace
 
@@ -290,7 +271,7 @@ EditState* EditStateOf(HWND window) {
 
 void RegisterEditClass() {
     WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = EditProc;
+    windowClass.lpfnWndProc = ControlProc<EditTraits>;
     windowClass.cbWndExtra = ExtraBytes;
     windowClass.lpszClassName = EditClassName;
     RegisterSystemClass(windowClass);

@@ -74,10 +74,10 @@ TEST(ParserFuzzTest, SettingsParserSurvivesAnyText) {
         // What parses must format to text that parses to the same values.
         SettingsParseResult again = ParseSettings(FormatSettings(parsed.document));
         ASSERT_TRUE(again.ok);
-        ASSERT_EQ(again.document.sections.size(), parsed.document.sections.size());
-        for (std::size_t s = 0; s < parsed.document.sections.size(); ++s) {
-            const auto& a = parsed.document.sections[s].values;
-            const auto& b = again.document.sections[s].values;
+        ASSERT_EQ(again.document.SectionCount(), parsed.document.SectionCount());
+        for (std::size_t s = 0; s < parsed.document.SectionCount(); ++s) {
+            const auto a = parsed.document.Section(s).Values();
+            const auto b = again.document.Section(s).Values();
             ASSERT_EQ(a.size(), b.size());
             for (std::size_t v = 0; v < a.size(); ++v) {
                 EXPECT_EQ(a[v].type, b[v].type);

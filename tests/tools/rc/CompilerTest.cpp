@@ -41,6 +41,12 @@ rc::CompileResult Compile(const std::string& script, const std::string& art = Ar
     return rc::CompileScript("res/main.rc", files);
 }
 
+std::string Repeated(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
 const rc::CompiledResource* Find(const rc::CompileResult& result, rc::ResourceType type, std::uint16_t id) {
     for (const auto& resource : result.resources) {
         if (resource.type == type && resource.id == id) return &resource;
@@ -170,12 +176,35 @@ TEST(CompilerTest, FaultsNameTheirFileAndLine) {
         {"1 ICON \"art.px\"\n", "image 1 1 4\ncolour . zz\npixels\n.\nend\n", "res/art.px:2: colour value must be"},
         {"1 ICON \"art.px\"\n", "image 1 1 2\n", "res/art.px:1: bits per pixel must be 4 or 8"},
         {"1 ICON \"art.px\"\n", "image 1 2 4\ncolour . ffffff\npixels\n.\n", "res/art.px:4: image has fewer than 2 rows"},
+        // Nesting that would otherwise exhaust the stack.
+        {"1 RCDATA\nBEGIN\n  " + std::string(100000, '-') + "1\nEND\n", art, "res/main.rc:3: expression nested too deeply"},
+        {"1 RCDATA\nBEGIN\n  " + std::string(100000, '(') + "1\nEND\n", art, "res/main.rc:3: expression nested too deeply"},
+        {"#define DEEP " + std::string(100000, '~') + "1\n", art, "res/main.rc:1: expression nested too deeply"},
+        {"1 MENU\n" + Repeated("BEGIN POPUP \"p\"\n", 100000), art, "res/main.rc:34: popups nested too deeply"},
     };
     for (const Case& c : cases) {
         rc::CompileResult result = Compile(c.script, c.art);
         EXPECT_FALSE(result.ok) << c.script;
         EXPECT_EQ(result.error.rfind(c.error, 0), 0u) << "got: " << result.error << "\nfor: " << c.script;
     }
+}
+
+TEST(CompilerTest, AnIncludeFanOutIsStoppedWithAnError) {
+    // Eight small files, each including the next ten times: 10^8 inclusions unless bounded.
+    rc::MemorySourceFiles files;
+    for (int level = 0; level < 8; ++level) {
+        files.Add("res/f" + std::to_string(level) + ".h",
+                  level == 7 ? "#define LEAF 1\n" : Repeated("#include \"f" + std::to_string(level + 1) + ".h\"\n", 10));
+    }
+    files.Add("res/main.rc", "#include \"f0.h\"\n");
+    rc::CompileResult result = rc::CompileScript("res/main.rc", files);
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find(": too many #include lines carried out"), std::string::npos) << result.error;
+
+    // A header included from a few places is fine.
+    files.Add("res/main.rc", "#include \"f6.h\"\n#include \"f7.h\"\n1 RCDATA\nBEGIN\n  LEAF\nEND\n");
+    result = rc::CompileScript("res/main.rc", files);
+    EXPECT_TRUE(result.ok) << result.error;
 }
 
 TEST(CompilerTest, PaletteLimitFollowsTheDepth) {

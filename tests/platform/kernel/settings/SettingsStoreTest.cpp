@@ -12,6 +12,7 @@
 #include "tests/platform/kernel/KernelTestFolder.h"
 #include "platform/api/kernel.h"
 #include "platform/kernel/faults/FaultInjection.h"
+#include "platform/kernel/settings/DamagedCopies.h"
 #include "platform/kernel/settings/SettingsFile.h"
 #include "platform/kernel/settings/SettingsStore.h"
 
@@ -94,16 +95,104 @@ TEST(SettingsFileTest, FormatThenParseKeepsEveryValue) {
 
     device::SettingsParseResult parsed = device::ParseSettings(text);
     ASSERT_TRUE(parsed.ok) << "line " << parsed.errorLine << "\n" << text;
-    ASSERT_EQ(parsed.document.sections.size(), 2u);
-    const device::SettingsSection& back = parsed.document.sections[1];
-    ASSERT_EQ(back.values.size(), section.values.size());
-    for (std::size_t i = 0; i < back.values.size(); ++i) {
-        EXPECT_EQ(back.values[i].name, section.values[i].name);
-        EXPECT_EQ(back.values[i].type, section.values[i].type);
-        EXPECT_EQ(back.values[i].data, section.values[i].data);
+    ASSERT_EQ(parsed.document.SectionCount(), 2u);
+    const std::vector<device::SettingsValue> back = parsed.document.Section(1).Values();
+    const std::vector<device::SettingsValue> sent = section.Values();
+    ASSERT_EQ(back.size(), sent.size());
+    for (std::size_t i = 0; i < back.size(); ++i) {
+        EXPECT_EQ(back[i].name, sent[i].name);
+        EXPECT_EQ(back[i].type, sent[i].type);
+        EXPECT_EQ(back[i].data, sent[i].data);
     }
     // Names compare without regard to case.
     EXPECT_NE(parsed.document.Find(u"hkey_current_user\\SOFTWARE\\quiltpage"), nullptr);
+}
+
+TEST(SettingsFileTest, TheIndexFollowsEveryChange) {
+    device::SettingsDocument document;
+    document.Ensure(u"HKEY_CURRENT_USER\\Software\\Quiltpage\\Recent");
+    document.Ensure(u"HKEY_CURRENT_USER\\Software\\Quiltpage!");
+    EXPECT_EQ(&document.Ensure(u"hkey_current_user\\software\\QUILTPAGE\\recent"), &document.Section(0));
+    const struct {
+        const char16_t* path;
+        bool exists;
+    } keys[] = {
+        {u"HKEY_CURRENT_USER", true},
+        {u"hkey_current_user\\SOFTWARE\\quiltpage", true},  // lies on the path to a section
+        {u"HKEY_CURRENT_USER\\Software\\Quiltpage!", true},
+        {u"HKEY_CURRENT_USER\\Software\\Quilt", false},  // a prefix of a name is not a key
+        {u"HKEY_CURRENT_USER\\Software\\Quiltpage\\Recent\\Deeper", false},
+        {u"HKEY_LOCAL_MACHINE", false},
+    };
+    for (const auto& key : keys) EXPECT_EQ(document.KeyExists(key.path), key.exists) << std::string(key.path, key.path + std::char_traits<char16_t>::length(key.path));
+
+    device::SettingsSection& section = document.Ensure(u"HKEY_CURRENT_USER\\Software\\Quiltpage\\Recent");
+    for (const char16_t* name : {u"a", u"B", u"c", u"D"}) section.Set({name, REG_DWORD, {1, 0, 0, 0}});
+    section.Set({u"b", REG_DWORD, {2, 0, 0, 0}});
+    ASSERT_EQ(section.Count(), 4u) << "a name of another case replaces";
+    EXPECT_TRUE(section.Remove(u"A"));
+    EXPECT_FALSE(section.Remove(u"a"));
+    // Positions after the removed value moved down; every name still finds its own value.
+    for (const char16_t* name : {u"b", u"C", u"d"}) {
+        const device::SettingsValue* value = section.Find(name);
+        ASSERT_NE(value, nullptr);
+        EXPECT_TRUE(device::SameSettingsName(value->name, name));
+    }
+    EXPECT_EQ(section.Find(u"B")->data[0], 2);
+    section.Set({u"e", REG_DWORD, {5, 0, 0, 0}});
+    EXPECT_EQ(section.Values().back().name, u"e");
+    EXPECT_EQ(section.Find(u"E")->data[0], 5);
+}
+
+TEST(SettingsFileTest, ValuesReadFromTextActAsIfSetOneByOne) {
+    const std::string text = std::string(device::SettingsHeader) +
+                             "\n[HKEY_CURRENT_USER\\A]\n\"One\"=dword:00000001\n; note\n\"Blob\"=hex:01,\\\n  02\n"
+                             "[HKEY_CURRENT_USER\\B\\C]\n@=\"b\"\n"
+                             "[hkey_current_user\\a]\n\"ONE\"=dword:00000002\n\"Two\"=\"caf\xC3\xA9\"\n";
+    device::SettingsParseResult parsed = device::ParseSettings(text);
+    ASSERT_TRUE(parsed.ok) << parsed.errorLine;
+    device::SettingsDocument& document = parsed.document;
+    // The first lookups search the sections one by one; later ones use the index. Both see the same.
+    for (int round = 0; round < 20; ++round) {
+        EXPECT_TRUE(document.KeyExists(u"HKEY_CURRENT_USER\\b")) << round;
+        EXPECT_FALSE(document.KeyExists(u"HKEY_CURRENT_USER\\C")) << round;
+        EXPECT_FALSE(document.KeyExists(u"HKEY_CURRENT_USER\\B\\")) << round;
+        ASSERT_NE(document.Find(u"hkey_current_user\\b\\c"), nullptr) << round;
+    }
+    // A copy is a document of its own.
+    const device::SettingsDocument before = document;
+    device::SettingsSection* a = document.Find(u"HKEY_CURRENT_USER\\A");
+    ASSERT_NE(a, nullptr);
+    const std::vector<device::SettingsValue> values = a->Values();
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_EQ(values[0].name, u"ONE") << "the later line replaces the value where it first stood";
+    EXPECT_EQ(values[0].data, (std::vector<BYTE>{2, 0, 0, 0}));
+    EXPECT_EQ(values[1].data, (std::vector<BYTE>{1, 2}));
+    EXPECT_EQ(a->Find(u"two")->data, (std::vector<BYTE>{'c', 0, 'a', 0, 'f', 0, 0xE9, 0, 0, 0}));
+    a->Set({u"blob", REG_DWORD, {9, 0, 0, 0}});
+    EXPECT_TRUE(a->Remove(u"one"));
+    EXPECT_EQ(a->Find(u"BLOB")->type, REG_DWORD);
+    EXPECT_EQ(a->Find(u"One"), nullptr);
+    ASSERT_EQ(a->Count(), 2u);
+    ASSERT_EQ(document.SectionCount(), 2u) << "a header seen again continues its section";
+
+    // Found before the index exists, a section still holds the lines of its repeated header.
+    device::SettingsParseResult fresh = device::ParseSettings(text);
+    ASSERT_TRUE(fresh.ok);
+    EXPECT_EQ(fresh.document.Find(u"HKEY_CURRENT_USER\\A")->Find(u"Two")->type, REG_SZ);
+    EXPECT_EQ(fresh.document.Find(u"HKEY_CURRENT_USER\\A")->Count(), 3u);
+    EXPECT_EQ(fresh.document.Ensure(u"HKEY_CURRENT_USER\\New").Count(), 0u);
+    EXPECT_EQ(fresh.document.SectionCount(), 3u);
+
+    const device::SettingsSection* untouched = before.Find(u"HKEY_CURRENT_USER\\A");
+    ASSERT_NE(untouched, nullptr);
+    EXPECT_EQ(untouched->Count(), 3u);
+    EXPECT_EQ(untouched->Find(u"Blob")->type, REG_BINARY);
+    // Written out and read again, the changed document is what it was made into.
+    device::SettingsParseResult again = device::ParseSettings(device::FormatSettings(document));
+    ASSERT_TRUE(again.ok);
+    EXPECT_EQ(again.document.Find(u"HKEY_CURRENT_USER\\A")->Find(u"Blob")->data, (std::vector<BYTE>{9, 0, 0, 0}));
+    EXPECT_EQ(again.document.Find(u"HKEY_CURRENT_USER\\B\\C")->Find(u"")->data, (std::vector<BYTE>{'b', 0, 0, 0}));
 }
 
 TEST(SettingsFileTest, DamagedTextIsRefusedWithItsLine) {
@@ -130,13 +219,13 @@ TEST(SettingsFileTest, DamagedTextIsRefusedWithItsLine) {
         device::SettingsParseResult parsed = device::ParseSettings(c.text);
         EXPECT_FALSE(parsed.ok) << c.text;
         EXPECT_EQ(parsed.errorLine, c.line) << c.text;
-        EXPECT_TRUE(parsed.document.sections.empty());
+        EXPECT_EQ(parsed.document.SectionCount(), 0u);
     }
     // Comments, blank lines, CR LF and a byte-order mark are fine.
     device::SettingsParseResult parsed =
         device::ParseSettings("\xEF\xBB\xBF" + header + "; note\r\n\r\n[HKEY_CURRENT_USER\\A]\r\n\"v\"=hex:01,\\\r\n  02\r\n");
     ASSERT_TRUE(parsed.ok) << parsed.errorLine;
-    EXPECT_EQ(parsed.document.sections.at(0).values.at(0).data, (std::vector<BYTE>{1, 2}));
+    EXPECT_EQ(parsed.document.Section(0).Values().at(0).data, (std::vector<BYTE>{1, 2}));
 }
 
 TEST_F(SettingsStoreTest, ValuesRoundTripThroughTheFile) {
@@ -184,6 +273,27 @@ TEST_F(SettingsStoreTest, ValuesRoundTripThroughTheFile) {
     EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
     EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
     EXPECT_EQ(RegSetValueExW(key, u"LogFont", 0, REG_BINARY, record.data(), 92), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(SettingsStoreTest, AChangeOnDiskIsSeenAtTheNextOpen) {
+    HKEY key = OpenProgramKey();
+    const BYTE one = 1;
+    ASSERT_EQ(RegSetValueExW(key, u"Mine", 0, REG_BINARY, &one, 1), ERROR_SUCCESS);
+    RegCloseKey(key);
+    // Another process rewrites the file (same size, so only its identity and times tell).
+    std::string text = ReadHostFile(File());
+    text.replace(text.find("\"Mine\"=hex:01"), 13, "\"Ours\"=hex:02");
+    const std::string replacement = File() + ".new";
+    WriteHostFile(replacement, text);
+    ASSERT_EQ(::rename(replacement.c_str(), File().c_str()), 0);
+
+    key = OpenProgramKey();
+    BYTE data = 0;
+    DWORD size = 1;
+    EXPECT_EQ(RegQueryValueExW(key, u"Mine", nullptr, nullptr, &data, &size), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegQueryValueExW(key, u"Ours", nullptr, nullptr, &data, &size), ERROR_SUCCESS);
+    EXPECT_EQ(data, 2);
+    RegCloseKey(key);
 }
 
 TEST_F(SettingsStoreTest, OpeningAMissingKeyFails) {
@@ -258,10 +368,29 @@ TEST_F(SettingsStoreTest, AFileEditedByHandIsReadAsMeant) {
     EXPECT_EQ(::access((File() + ".damaged").c_str(), F_OK), -1) << "no edit was taken for damage";
 }
 
+TEST_F(SettingsStoreTest, AFullSeriesOfDamagedCopiesDropsTheOldest) {
+    ::mkdir(folder.Host("quiltpage").c_str(), 0700);
+    // A gap (a copy the user deleted) is closed up rather than filled out of order.
+    for (int n = 0; n < device::MaxDamagedCopies; ++n) {
+        if (n != 500) WriteHostFile(device::DamagedCopyName(File(), n), "copy " + std::to_string(n));
+    }
+    for (const char* text : {"newer", "newest"}) WriteHostFile(File(), text), device::LoadSettings();
+
+    const int last = device::MaxDamagedCopies - 1;
+    EXPECT_EQ(ReadHostFile(device::DamagedCopyName(File(), last)), "newest");
+    EXPECT_EQ(ReadHostFile(device::DamagedCopyName(File(), last - 1)), "newer");
+    EXPECT_EQ(ReadHostFile(device::DamagedCopyName(File(), last - 2)), "copy 999");
+    // The gap made room for one; only the oldest copy had to go.
+    EXPECT_EQ(ReadHostFile(device::DamagedCopyName(File(), 0)), "copy 1");
+    EXPECT_EQ(ReadHostFile(device::DamagedCopyName(File(), 498)), "copy 499");
+    EXPECT_EQ(ReadHostFile(device::DamagedCopyName(File(), 499)), "copy 501");
+    EXPECT_EQ(::access(File().c_str(), F_OK), -1);
+}
+
 TEST_F(SettingsStoreTest, ANamedPipeInPlaceOfTheFileIsSetAsideWithoutWaiting) {
     ::mkdir(folder.Host("quiltpage").c_str(), 0700);
     ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0);
-    auto loading = std::async(std::launch::async, [] { return device::LoadSettings().sections.size(); });
+    auto loading = std::async(std::launch::async, [] { return device::LoadSettings().SectionCount(); });
     if (loading.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
         // A writer that comes and goes lets the blocked open through to an empty read.
         int writer = ::open(File().c_str(), O_WRONLY | O_NONBLOCK);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -97,6 +98,7 @@ TEST(InstanceChannel, AnotherProcessFindsTheWindowSendsCopyDataAndBringsItForwar
     Pipe report;
     pid_t running = Spawn([&] {
         InstanceChannel channel(SettingsFor(folder.Path()));
+        channel.KeepRequestLog(16);
         RecordingHandler handler;
         channel.SetHandler(&handler);
         if (!channel.Publish(WindowValue, u"QUILTPAGE", u"Quiltpage")) return 1;
@@ -147,6 +149,79 @@ TEST(InstanceChannel, RemovesSocketsOfProcessesThatAreGoneAndNothingElse) {
     InstanceChannel channel(SettingsFor(folder.Path()));
     EXPECT_EQ(channel.FindWindow(u"QUILTPAGE", u"Quiltpage"), 0u);
     EXPECT_EQ(Entries(folder.Path()), (std::vector<std::string>{beingMade, "lock", "notes.txt"}));
+}
+
+TEST(InstanceChannel, SilentConnectionsDoNotHideTheRunningInstance) {
+    TestFolder folder;
+    Pipe ready;
+    Pipe stop;
+    pid_t running = Spawn([&] {
+        stop.CloseWrite();
+        InstanceChannel channel(SettingsFor(folder.Path()));
+        if (!channel.Publish(WindowValue, u"QUILTPAGE", u"Quiltpage")) return 1;
+        ready.Write("p");
+        pollfd stopped{stop.fds[0], POLLIN, 0};
+        auto giveUp = std::chrono::steady_clock::now() + 10s;
+        while (::poll(&stopped, 1, 0) == 0 && std::chrono::steady_clock::now() < giveUp) channel.Poll(5ms);
+        return 0;
+    });
+    ready.CloseWrite();
+    ASSERT_TRUE(ready.ReadByte());
+    std::vector<std::string> names = Entries(folder.Path());
+    auto socket = std::find_if(names.begin(), names.end(), [](const std::string& n) { return n.ends_with(".sock"); });
+    ASSERT_NE(socket, names.end());
+    std::vector<UniqueFd> silent;
+    for (int i = 0; i < 12; ++i) silent.push_back(testing::ConnectTo(folder / *socket));
+
+    InstanceChannel channel(SettingsFor(folder.Path()));
+    EXPECT_NE(channel.FindWindow(u"QUILTPAGE", u"Quiltpage"), 0u);
+    stop.CloseWrite();
+    EXPECT_EQ(ExitCodeOf(running), 0);
+}
+
+TEST(InstanceChannel, AListenerThatHangsUpWhileItsProcessLivesIsAskedAgain) {
+    TestFolder folder;
+    // Named after a process that is surely alive; hangs up on the first two, answers the third.
+    UniqueFd listener = testing::ListenAt(folder / "1-1.sock");
+    ASSERT_TRUE(listener);
+    std::thread server([&] {
+        for (int i = 0; i < 3; ++i) {
+            UniqueFd peer(::accept(listener.Get(), nullptr, nullptr));
+            if (i < 2) continue;
+            if (testing::ReadFrames(peer.Get(), 1).frames.size() == 1)
+                testing::WriteAll(peer.Get(), testing::Encode(IdentityFrame(u"QUILTPAGE", u"Quiltpage")));
+        }
+    });
+    InstanceChannel channel(SettingsFor(folder.Path()));
+    EXPECT_NE(channel.FindWindow(u"QUILTPAGE", u"Quiltpage"), 0u);
+    server.join();
+    EXPECT_EQ(Entries(folder.Path()), (std::vector<std::string>{"1-1.sock", "lock"}));
+}
+
+TEST(InstanceChannel, TheRequestLogIsKeptOnlyWhenAskedForAndBounded) {
+    TestFolder folder;
+    InstanceChannel channel(SettingsFor(folder.Path()));
+    ASSERT_TRUE(channel.Publish(WindowValue, u"QUILTPAGE", u"Quiltpage"));
+    std::vector<std::string> names = Entries(folder.Path());
+    auto socket = std::find_if(names.begin(), names.end(), [](const std::string& n) { return n.ends_with(".sock"); });
+    ASSERT_NE(socket, names.end());
+    auto send = [&](std::size_t bytes) {
+        ClientReply reply;
+        std::atomic<bool> answered = false;
+        std::thread client([&] {
+            reply = Exchange(folder / *socket, CopyDataFrame(1, std::vector<std::uint8_t>(bytes)), ::geteuid(), 5s);
+            answered = true;
+        });
+        auto giveUp = std::chrono::steady_clock::now() + 5s;
+        while (!answered && std::chrono::steady_clock::now() < giveUp) channel.Poll(5ms);
+        client.join();
+        EXPECT_EQ(reply.fault, ClientFault::None);
+    };
+    send(1);
+    EXPECT_TRUE(channel.ReceivedRequests().empty());
+    channel.KeepRequestLog(2);
+    for (std::size_t bytes : {2, 3, 4}) send(bytes);
+    EXPECT_EQ(channel.ReceivedRequests(), (std::vector<std::string>{"copydata 3", "copydata 4"}));
 }
 
 TEST(InstanceChannel, DoesNothingInAFolderItCannotTrust) {
@@ -224,6 +299,7 @@ TEST(InstanceChannel, AWindowClosedWhileHandlingARequestLeavesNothingBehind) {
         bool OnForeground(std::uintptr_t, ForegroundScope) override { return true; }
     } handler;
     handler.channel = &channel;
+    channel.KeepRequestLog(16);
     channel.SetHandler(&handler);
     ASSERT_TRUE(channel.Publish(WindowValue, u"QUILTPAGE", u"Quiltpage"));
     std::vector<std::string> names = Entries(folder.Path());

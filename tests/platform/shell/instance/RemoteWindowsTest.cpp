@@ -89,6 +89,7 @@ TEST(RemoteWindows, AnotherProcessFindsSendsCopyDataAndBringsTheWindowForward) {
                                  nullptr, const_cast<char*>("other"));
     ASSERT_TRUE(main && other);
     SetActiveWindow(other);
+    device::KeepInstanceRequestLog();
     device::ServeInstanceRequests();  // publishes both
     ASSERT_EQ(::write(pipeFds[1], "g", 1), 1);
 

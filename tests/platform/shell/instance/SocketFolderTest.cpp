@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "TestFolder.h"
+#include "platform/shell/instance/FallbackSocketFolder.h"
 
 namespace device {
 namespace {
@@ -82,40 +83,83 @@ TEST(SocketFolder, RefusesAFolderReallyOwnedByAnotherUser) {
     EXPECT_EQ(OpenSocketFolder(theirs, ::geteuid()).fault, FolderFault::WrongOwner);
 }
 
-class RuntimeDirectory {
+// Sets (or with null, unsets) one environment variable for a scope.
+class ScopedVariable {
 public:
-    explicit RuntimeDirectory(const char* value) {
-        if (const char* old = std::getenv("XDG_RUNTIME_DIR")) saved = old;
-        if (value)
-            ::setenv("XDG_RUNTIME_DIR", value, 1);
-        else
-            ::unsetenv("XDG_RUNTIME_DIR");
+    ScopedVariable(const char* name, const char* value) : name(name) {
+        if (const char* old = std::getenv(name)) saved = old;
+        Set(value);
     }
-    ~RuntimeDirectory() {
-        if (saved)
-            ::setenv("XDG_RUNTIME_DIR", saved->c_str(), 1);
-        else
-            ::unsetenv("XDG_RUNTIME_DIR");
-    }
+    ~ScopedVariable() { Set(saved ? saved->c_str() : nullptr); }
 
 private:
+    void Set(const char* value) {
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    const char* name;
     std::optional<std::string> saved;
 };
 
-TEST(SocketFolder, DefaultIsInTheRuntimeDirectoryElseAPerUserFolderInTmp) {
-    const std::string fallback = "/tmp/quiltpage-" + std::to_string(::geteuid());
+TEST(SocketFolder, RuntimeFolderCheckRefusesWhatOthersCanWriteIn) {
+    const uid_t me = 1000;
+    const struct {
+        mode_t mode;
+        uid_t owner;
+        FolderFault expected;
+    } cases[] = {
+        {S_IFDIR | 0700, me, FolderFault::None},   {S_IFDIR | 0755, me, FolderFault::None},
+        {S_IFDIR | 0770, me, FolderFault::ModeTooWide}, {S_IFDIR | 01777, me, FolderFault::ModeTooWide},
+        {S_IFDIR | 0700, 0, FolderFault::WrongOwner},   {S_IFREG | 0700, me, FolderFault::NotDirectory},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CheckRuntimeFolderStatus(StatusOf(c.mode, c.owner), me), c.expected) << std::oct << c.mode;
+    const struct {
+        mode_t mode;
+        uid_t owner;
+        bool safe;
+    } parents[] = {
+        {S_IFDIR | 01777, 0, true}, {S_IFDIR | 0777, 0, false}, {S_IFDIR | 0755, me, true},
+        {S_IFDIR | 01777, me + 1, false}, {S_IFREG | 0600, me, false},
+    };
+    for (const auto& c : parents) EXPECT_EQ(IsSafeParentFolder(StatusOf(c.mode, c.owner), me), c.safe) << std::oct << c.mode;
+}
+
+// The runtime folder when it is trusted; else one private folder in the temporary folder, the same for
+// every process of the user (recorded), and a new one when the recorded one was taken over.
+TEST(SocketFolder, DefaultIsInATrustedRuntimeFolderElseARecordedPrivateOne) {
+    TestFolder runtime, temporary, state;
+    ScopedVariable tmpdir("TMPDIR", temporary.Path().c_str());
+    ScopedVariable stateHome("XDG_STATE_HOME", state.Path().c_str());
     {
-        RuntimeDirectory set("/run/user/1234");
-        EXPECT_EQ(DefaultSocketFolder(), "/run/user/1234/quiltpage");
+        ScopedVariable set("XDG_RUNTIME_DIR", runtime.Path().c_str());
+        EXPECT_EQ(DefaultSocketFolder(), runtime / "quiltpage");
     }
-    {
-        RuntimeDirectory unset(nullptr);
-        EXPECT_EQ(DefaultSocketFolder(), fallback);
+    ::chmod(runtime.Path().c_str(), 0777);
+    std::string first;
+    for (const char* value : {runtime.Path().c_str(), "relative/run", static_cast<const char*>(nullptr)}) {
+        ScopedVariable set("XDG_RUNTIME_DIR", value);
+        const std::string folder = DefaultSocketFolder();
+        if (first.empty()) first = folder;
+        EXPECT_EQ(folder, first) << "one folder for every start";
     }
-    {
-        RuntimeDirectory relative("run/user");
-        EXPECT_EQ(DefaultSocketFolder(), fallback);
-    }
+    const std::string prefix = temporary / ("quiltpage-" + std::to_string(::geteuid()) + "-");
+    EXPECT_EQ(first.rfind(prefix, 0), 0u) << first;
+    EXPECT_EQ(ModeOf(first), 0700u);
+
+    // Widened by someone: not trusted again, a fresh one is made and recorded.
+    ::chmod(first.c_str(), 0777);
+    ScopedVariable unset("XDG_RUNTIME_DIR", nullptr);
+    const std::string second = DefaultSocketFolder();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second.rfind(prefix, 0), 0u) << second;
+    EXPECT_EQ(DefaultSocketFolder(), second);
+
+    // A temporary folder others can rename in is no place for it.
+    ::chmod(temporary.Path().c_str(), 0777);
+    EXPECT_EQ(DefaultSocketFolder(), "");
 }
 
 }  // namespace

@@ -106,13 +106,28 @@ TEST_F(WindowListenerTest, DropsASilentOrSlowPeerAfterTheTimeout) {
     EXPECT_TRUE(PeerHungUp(slow.Get()));
 }
 
-TEST_F(WindowListenerTest, TurnsAwayConnectionsBeyondItsLimit) {
+TEST_F(WindowListenerTest, SilentPeersAtTheLimitMakeRoomForANewOneLongestIdleFirst) {
     auto listener = OpenListener();
-    std::vector<UniqueFd> clients;
-    for (int i = 0; i < 9; ++i) clients.push_back(ConnectTo(listener->Path()));
-    listener->Poll(now);
+    std::vector<UniqueFd> silent;
+    for (int i = 0; i < 8; ++i) {
+        silent.push_back(ConnectTo(listener->Path()));
+        listener->Poll(now + std::chrono::milliseconds(i));
+    }
+    // The first one spoke last, so the second is now the longest idle.
+    WriteAll(silent[0].Get(), Encode(QueryFrame()));
+    listener->Poll(now + 10ms);
+    ASSERT_EQ(ReadFrames(silent[0].Get(), 1).frames.size(), 1u);
+
+    UniqueFd asking = ConnectTo(listener->Path());
+    WriteAll(asking.Get(), Encode(QueryFrame()));
+    listener->Poll(now + 11ms);
     EXPECT_EQ(listener->ConnectionCount(), 8u);
-    EXPECT_TRUE(PeerHungUp(clients.back().Get()));
+    EXPECT_EQ(ReadFrames(asking.Get(), 1).frames.size(), 1u) << "a real start is served";
+    EXPECT_TRUE(PeerHungUp(silent[1].Get()));
+    for (std::size_t i : {0u, 2u, 7u}) {
+        pollfd entry{silent[i].Get(), POLLIN, 0};
+        EXPECT_EQ(::poll(&entry, 1, 0), 0) << "connection " << i << " is still open";
+    }
 }
 
 TEST_F(WindowListenerTest, TurnsAwayAPeerThatIsNotTheUser) {
