@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/settings/SettingsFile.h"
 
@@ -13,16 +14,15 @@ namespace {
 constexpr std::size_t MaxInput = 16 * 1024;
 
 bool SameDocument(const device::SettingsDocument& a, const device::SettingsDocument& b) {
-    if (a.sections.size() != b.sections.size()) return false;
-    for (std::size_t s = 0; s < a.sections.size(); ++s) {
-        const device::SettingsSection& x = a.sections[s];
-        const device::SettingsSection& y = b.sections[s];
-        if (x.path != y.path || x.values.size() != y.values.size()) return false;
-        for (std::size_t v = 0; v < x.values.size(); ++v) {
-            if (x.values[v].name != y.values[v].name || x.values[v].type != y.values[v].type ||
-                x.values[v].data != y.values[v].data) {
-                return false;
-            }
+    if (a.SectionCount() != b.SectionCount()) return false;
+    for (std::size_t s = 0; s < a.SectionCount(); ++s) {
+        const device::SettingsSection& x = a.Section(s);
+        const device::SettingsSection& y = b.Section(s);
+        const std::vector<device::SettingsValue> xs = x.Values();
+        const std::vector<device::SettingsValue> ys = y.Values();
+        if (x.path != y.path || xs.size() != ys.size()) return false;
+        for (std::size_t v = 0; v < xs.size(); ++v) {
+            if (xs[v].name != ys[v].name || xs[v].type != ys[v].type || xs[v].data != ys[v].data) return false;
         }
     }
     return true;
