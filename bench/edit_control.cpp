@@ -16,7 +16,7 @@ namespace {
 
 class SilentHost : public device::Host {
 public:
-    void WaitForEvents(int, std::vector<device::RawEvent>& events) override { events.push_back(device::RawEvent{}); }
+    void WaitForEvents(const device::WaitRequest&, std::vector<device::RawEvent>& events) override { events.push_back(device::RawEvent{}); }
     void Present(const device::Framebuffer&) override {}
     std::u16string ClipboardText() override { return {}; }
     void SetClipboardText(const std::u16string&) override {}

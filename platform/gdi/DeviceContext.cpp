@@ -61,6 +61,7 @@ bool ResolveTarget(HDC handle, DrawTarget& target) {
     target.dc = dc;
     if (dc->kind == SurfaceKind::Screen) {
         target.surface = &Screen();
+        MarkScreenDrawn();
     } else {
         GdiObjects& objects = GdiObjects::Instance();
         auto* bitmap = objects.FindAs<BitmapObject>(dc->state.bitmap);

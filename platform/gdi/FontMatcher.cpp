@@ -9,6 +9,7 @@
 #include <map>
 #include <tuple>
 
+#include "platform/gdi/FontMatchCache.h"
 #include "platform/kernel/codepages/Utf8Codec.h"
 
 namespace device {
@@ -16,17 +17,31 @@ namespace {
 
 struct FontConfigState {
     bool available = false;
-    std::map<std::tuple<std::string, std::string, bool, bool>, FaceChoice> matches;
     std::map<std::tuple<std::string, std::string, bool, bool, char32_t>, FaceChoice> fallbacks;
     std::vector<FamilyEntry> families;
     bool familiesListed = false;
 };
+
+// Every answer of this run (also those taken from the kept file); references into it stay valid.
+FaceMatches& Answers() {
+    static auto* answers = new FaceMatches;
+    return *answers;
+}
+
+// The answers of earlier runs, when they still hold: with them a start needs no fontconfig at all.
+const std::optional<FaceMatches>& Kept() {
+    static const auto* kept = new std::optional<FaceMatches>(LoadFaceMatches());
+    return *kept;
+}
+
+bool fontConfigStarted = false;
 
 void ShutDownFontConfig() { FcFini(); }
 
 FontConfigState& State() {
     static FontConfigState* state = [] {
         auto* s = new FontConfigState;
+        fontConfigStarted = true;
         if (FcInit()) {
             std::atexit(ShutDownFontConfig);
             if (FcFontSet* fonts = FcConfigGetFonts(nullptr, FcSetSystem)) s->available = fonts->nfont > 0;
@@ -68,7 +83,14 @@ std::string RequestedFamily(const LOGFONTW& record) {
     return GenericFamily(record);
 }
 
-bool FontsAvailable() { return State().available; }
+bool FontsAvailable() {
+    if (!fontConfigStarted && Kept()) {
+        for (const auto& [request, choice] : *Kept()) {
+            if (choice.found) return true;
+        }
+    }
+    return State().available;
+}
 
 namespace {
 
@@ -147,12 +169,16 @@ FaceChoice MatchFamilies(const std::string& name, const std::string& generic, bo
 }  // namespace
 
 const FaceChoice& MatchFace(const LOGFONTW& record) {
-    FontConfigState& state = State();
     const bool bold = record.lfWeight >= 600;
     const bool italic = record.lfItalic != 0;
-    const auto key = std::make_tuple(RequestedFamily(record), GenericFamily(record), bold, italic);
-    if (const auto it = state.matches.find(key); it != state.matches.end()) return it->second;
+    const FaceRequest key{RequestedFamily(record), GenericFamily(record), bold, italic};
+    FaceMatches& answers = Answers();
+    if (const auto it = answers.find(key); it != answers.end()) return it->second;
+    if (Kept()) {
+        if (const auto it = Kept()->find(key); it != Kept()->end()) return answers.emplace(key, it->second).first->second;
+    }
 
+    FontConfigState& state = State();
     FaceChoice choice;
     if (state.available) {
         const std::string& name = std::get<0>(key);
@@ -169,7 +195,12 @@ const FaceChoice& MatchFace(const LOGFONTW& record) {
             }
         }
     }
-    return state.matches.emplace(key, std::move(choice)).first->second;
+    const FaceChoice& answer = answers.emplace(key, std::move(choice)).first->second;
+    // Kept for the next start, with what the earlier ones asked.
+    FaceMatches keep = Kept() ? *Kept() : FaceMatches{};
+    for (const auto& [request, known] : answers) keep[request] = known;
+    if (state.available) SaveFaceMatches(keep);
+    return answer;
 }
 
 const FaceChoice& MatchFaceFor(const LOGFONTW& record, char32_t c) {

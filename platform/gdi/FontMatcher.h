@@ -25,7 +25,8 @@ std::string RequestedFamily(const LOGFONTW& record);
 // The generic family of the record's pitch and family alone: what replaces a face that is missing.
 std::string GenericFamily(const LOGFONTW& record);
 
-// Cached per request; fontconfig starts on first use.
+// Cached per request, and kept between runs (FontMatchCache); fontconfig starts only for a request
+// the kept answers do not hold.
 const FaceChoice& MatchFace(const LOGFONTW& record);
 // The face fontconfig prefers for the record among those whose character set holds `c`; not found
 // when no installed face has it.

@@ -24,5 +24,9 @@ struct Framebuffer {
 
 // The one screen of the device (owned by gdi/).
 Framebuffer& Screen();
+// Drawing on the screen marks it; the message loop presents it only when marked, so an idle device
+// shows no frames.
+void MarkScreenDrawn();
+bool TakeScreenDrawn();
 
 }  // namespace device

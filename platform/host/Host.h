@@ -1,6 +1,7 @@
 // The narrow interface between the device and what shows it: raw input in, the screen out.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,12 +38,23 @@ struct RawEvent {
     int wheelDelta = 0;
 };
 
+// What the device waits for when it has nothing to do: input, any of the readable descriptors (the
+// instance socket, say), or timeoutMs passing (the next timer; -1: no time-out).
+struct WaitRequest {
+    int timeoutMs = -1;
+    std::vector<int> readable;
+};
+
 class Host {
 public:
     virtual ~Host() = default;
-    // Called only when the device's queue is empty and the screen is composed. Waits at most
-    // timeoutMs (-1: until something arrives) and appends what arrived to events.
-    virtual void WaitForEvents(int timeoutMs, std::vector<RawEvent>& events) = 0;
+    // Called only when the device's queue is empty and the screen is composed. Returns when input
+    // arrived (appended to events), a descriptor became readable, or the time-out passed; never
+    // sooner without a reason, so that an idle device sleeps.
+    virtual void WaitForEvents(const WaitRequest& request, std::vector<RawEvent>& events) = 0;
+    // The host's clock in milliseconds, from which timers and message times are taken. Monotonic;
+    // the default is the system's steady clock.
+    virtual std::uint64_t NowMs() const;
     // Shows the composed screen.
     virtual void Present(const Framebuffer& screen) = 0;
     virtual std::u16string ClipboardText() = 0;
@@ -53,6 +65,8 @@ public:
 };
 
 Host& CurrentHost();
+// The current host's clock, or the steady clock while there is no host.
+std::uint64_t HostNowMs();
 void SetCurrentHost(std::unique_ptr<Host> host);
 
 }  // namespace device

@@ -1,8 +1,8 @@
 // What a script may ask of the device beyond the platform API: what the screen shows that the API does not
-// tell (the screen itself, the menu bar's buttons, an open menu's items, the Done button) and what the device
-// recorded instead of doing (documents it was asked to open, requests from other processes). The layer that
-// owns each piece answers for it: GDI for the screen, the window system for popup menus, the shell for the
-// rest.
+// tell (the screen itself, the menu bar's buttons, an open menu's items, the Done button, the caret's blink)
+// and what the device recorded instead of doing (documents it was asked to open, requests from other
+// processes). The layer that owns each piece answers for it: GDI for the screen, the window system for popup
+// menus and the caret, the shell for the rest.
 #pragma once
 
 #include <cstddef>
@@ -65,6 +65,14 @@ struct LaunchRequest {
     std::u16string verb;
     std::u16string path;  // as the program handed it
 };
+
+struct CaretInfo {
+    HWND owner = nullptr;  // null: no window has the caret
+    POINT client{};        // its top left in the owner's client area
+    bool shown = false;    // in its blink's shown half and not hidden by its owner
+};
+// The thread's caret as it is at this moment (the window system's).
+CaretInfo CurrentCaret();
 
 // The documents the headless device was asked to open, in order.
 const std::vector<LaunchRequest>& RecordedLaunches();

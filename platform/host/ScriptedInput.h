@@ -1,6 +1,7 @@
 // Input that comes from a script rather than a person: asked for whenever the device waits.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -8,7 +9,10 @@
 
 namespace device {
 
-// Appends what the script does next; may sleep up to timeoutMs (-1: as long as it needs).
-using ScriptedInput = std::function<void(int timeoutMs, std::vector<RawEvent>& events)>;
+// Appends what the script does at nowMs (the host's clock) and returns 0, or appends nothing and
+// returns how long the script waits before it has more to do (-1: until something else comes, such as
+// the next line of a script read from a pipe). The
+// script never sleeps itself: the host sleeps, so that it can wake for input and timers meanwhile.
+using ScriptedInput = std::function<int(std::uint64_t nowMs, std::vector<RawEvent>& events)>;
 
 }  // namespace device

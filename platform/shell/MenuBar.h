@@ -35,6 +35,8 @@ struct MenuBarState {
     RECT inputPanelButton{};
     int pressed = -1;                  // button index held down or showing its popup
     int toolTipButton = -1;            // whose tooltip shows
+    int toolTipPending = -1;           // whose tooltip shows once the stylus has stayed long enough
+    int toolTipTimedOut = -1;          // whose tooltip went after its time; not again until the stylus leaves
     HWND toolTip = nullptr;
 };
 
@@ -56,7 +58,13 @@ void SetMenuBarCreationFault(bool failing);
 HWND CreateMenuBarWindow(std::unique_ptr<MenuBarState> bar);
 
 void PaintMenuBar(MenuBarState& bar);
-void ShowMenuBarToolTip(MenuBarState& bar, int index);  // -1, or a button without a tip: none
+// A tooltip shows once the stylus has stayed on its button (held, or hovering in the window host)
+// for the show delay, and goes when the stylus leaves or lifts, or after the show time.
+constexpr UINT MenuBarToolTipDelayMs = 500;
+constexpr UINT MenuBarToolTipShowMs = 5000;
+void ScheduleMenuBarToolTip(MenuBarState& bar, int index);  // -1, or a button without a tip: none
+void OnMenuBarToolTipTimer(MenuBarState& bar, UINT_PTR timer);
+void ShowMenuBarToolTip(MenuBarState& bar, int index);
 void HideMenuBarToolTip(MenuBarState& bar);
 RECT ScreenRectOf(const MenuBarState& bar, const RECT& local);
 // The popup the button drops down; null for a button that only sends its command.

@@ -12,6 +12,9 @@ namespace device {
 
 namespace {
 
+constexpr UINT_PTR ShowTimerId = 1;
+constexpr UINT_PTR HideTimerId = 2;
+
 void PaintToolTip(HWND window) {
     PAINTSTRUCT paint{};
     HDC dc = BeginPaint(window, &paint);
@@ -42,7 +45,32 @@ LRESULT ToolTipProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 void HideMenuBarToolTip(MenuBarState& bar) {
     bar.toolTipButton = -1;
-    if (HWND tip = std::exchange(bar.toolTip, nullptr)) DestroyWindow(tip);
+    if (std::exchange(bar.toolTipPending, -1) >= 0) KillTimer(bar.window, ShowTimerId);
+    if (HWND tip = std::exchange(bar.toolTip, nullptr)) {
+        KillTimer(bar.window, HideTimerId);
+        DestroyWindow(tip);
+    }
+}
+
+void ScheduleMenuBarToolTip(MenuBarState& bar, int index) {
+    if (index != bar.toolTipTimedOut) bar.toolTipTimedOut = -1;
+    if (index == bar.toolTipButton || index == bar.toolTipPending || index == bar.toolTipTimedOut) return;
+    HideMenuBarToolTip(bar);
+    if (index < 0 || index >= static_cast<int>(bar.buttons.size()) || bar.buttons[index].toolTip.empty()) return;
+    if (SetTimer(bar.window, ShowTimerId, MenuBarToolTipDelayMs, nullptr)) bar.toolTipPending = index;
+}
+
+void OnMenuBarToolTipTimer(MenuBarState& bar, UINT_PTR timer) {
+    KillTimer(bar.window, timer);
+    if (timer == ShowTimerId) {
+        const int index = std::exchange(bar.toolTipPending, -1);
+        ShowMenuBarToolTip(bar, index);
+        if (bar.toolTip) SetTimer(bar.window, HideTimerId, MenuBarToolTipShowMs, nullptr);
+    } else if (timer == HideTimerId) {
+        const int shown = bar.toolTipButton;
+        HideMenuBarToolTip(bar);
+        bar.toolTipTimedOut = shown;
+    }
 }
 
 void ShowMenuBarToolTip(MenuBarState& bar, int index) {

@@ -80,9 +80,9 @@ LRESULT OnStylus(MenuBarState& bar, UINT message, WPARAM wParam, LPARAM lParam) 
                 PressMenuBarButton(bar, index);
                 return 0;
             }
-            // A command button acts when lifted; held down, it shows its tooltip.
+            // A command button acts when lifted; held down, it shows its tooltip after a while.
             bar.pressed = index;
-            ShowMenuBarToolTip(bar, index);
+            ScheduleMenuBarToolTip(bar, index);
             InvalidateRect(bar.window, nullptr, FALSE);
             return 0;
         case WM_LBUTTONUP: {
@@ -94,7 +94,7 @@ LRESULT OnStylus(MenuBarState& bar, UINT message, WPARAM wParam, LPARAM lParam) 
         }
         case WM_MOUSEMOVE:
             // Hovering (no button held) in the window host, or sliding while held.
-            if (!(wParam & MK_LBUTTON) || bar.pressed >= 0) ShowMenuBarToolTip(bar, index);
+            if (!(wParam & MK_LBUTTON) || bar.pressed >= 0) ScheduleMenuBarToolTip(bar, index);
             return 0;
         default: return 0;
     }
@@ -140,6 +140,9 @@ LRESULT BarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_MOUSEMOVE:
             return bar ? OnStylus(*bar, message, wParam, lParam) : 0;
         case TB_SETTOOLTIPS: return bar ? OnSetToolTips(*bar, wParam, lParam) : FALSE;
+        case WM_TIMER:
+            if (bar) OnMenuBarToolTipTimer(*bar, wParam);
+            return 0;
         case WM_SETTINGCHANGE:
             InvalidateRect(window, nullptr, FALSE);
             return 0;
@@ -238,10 +241,13 @@ void TidyMenuBars() {
             DestroyWindow(bar->window);
             continue;
         }
-        if (bar->toolTip && bar->pressed < 0) {
+        if ((bar->toolTip || bar->toolTipPending >= 0 || bar->toolTipTimedOut >= 0) && bar->pressed < 0) {
             RECT frame{};
             GetWindowRect(bar->window, &frame);
-            if (!Contains(frame, stylus)) HideMenuBarToolTip(*bar);
+            if (!Contains(frame, stylus)) {
+                HideMenuBarToolTip(*bar);
+                bar->toolTipTimedOut = -1;
+            }
         }
     }
 }

@@ -38,11 +38,13 @@ void StartShell() {
     ConnectShellToWindowSystem();
     SetRawEventHandler(RawEventKind::InputPanelToggle, OnInputPanelEvent);
     CreateNavigationBar();
-    AddIdleHook([] {
-        TidyMenuBars();
-        RefreshNavigationBar();
-        ServeInstanceRequests();
-    });
+    AddIdleHook(
+        [] {
+            TidyMenuBars();
+            RefreshNavigationBar();
+            ServeInstanceRequests();
+        },
+        AppendInstanceDescriptors);
 }
 
 void ResetShell() {

@@ -19,28 +19,31 @@
 //   Quit             PostQuitMessage(0).
 //
 // Waiting: when GetMessageW finds nothing queued it
-//   1. sends the pending paint messages, back to front, and goes back to the queue if painting posted
+//   1. runs the device timers that are due (the caret's blink);
+//   2. sends the pending paint messages, back to front, and goes back to the queue if painting posted
 //      anything;
-//   2. presents Screen() through Host::Present;
-//   3. runs the idle hooks, and goes back to the queue if they queued anything;
-//   4. calls Host::WaitForEvents (no time-out, or IdlePollMs while idle hooks exist) and delivers the
-//      events it returned, then goes back to the queue.
-// PeekMessageW never waits: with nothing queued it sends the pending paint messages and returns FALSE.
+//   3. presents Screen() through Host::Present when something was drawn since the last time;
+//   4. takes the WM_TIMER of a due timer, if the filter lets one through;
+//   5. runs the idle hooks, and goes back to the queue if they queued anything;
+//   6. calls Host::WaitForEvents until the next timer (no time-out without one), also waking for the
+//      idle hooks' descriptors, delivers the events it returned, and goes back to the queue.
+// PeekMessageW never waits: with nothing queued it sends the pending paint messages, then looks for a
+// due timer, and returns FALSE without one.
 // So Host::WaitForEvents runs only with the queue empty and the screen composed: a scripted host may
 // read the device's state there (window texts, the screen) and answer with the next command's events.
 #pragma once
 
+#include "platform/api/user.h"
 #include "platform/host/Host.h"
 
 namespace device {
 
-// How long the loop waits for the host at a time while idle hooks need polling.
-constexpr int IdlePollMs = 20;
-
 // Queues one raw event for the message loop (the loop itself delivers what WaitForEvents returns).
 void DeliverRawEvent(const RawEvent& event);
 
-// Steps 1 to 4 above, once: returns after the host was waited on or an idle hook queued something.
-void WaitForInput();
+// Steps 1 to 6 above, once. True when it took a timer message for filter into out; false after the
+// host was waited on or something was queued.
+struct MessageFilter;
+bool WaitForInput(const MessageFilter& filter, MSG& out);
 
 }  // namespace device

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/user/Activation.h"
+#include "platform/user/Caret.h"
 #include "platform/user/Window.h"
 
 namespace device {
@@ -95,7 +96,7 @@ void RouteStylus(const RawEvent& event) {
             break;
         }
         case RawEventKind::StylusMove:
-            Post(target->handle, WM_MOUSEMOVE, StylusKeys(Down(0x01)), ClientPoint(*target, event.x, event.y));
+            Post(target->handle, WM_MOUSEMOVE, StylusKeys(Down(VK_LBUTTON)), ClientPoint(*target, event.x, event.y));
             break;
         case RawEventKind::StylusUp:
             Post(target->handle, WM_LBUTTONUP, StylusKeys(false), ClientPoint(*target, event.x, event.y));
@@ -107,6 +108,10 @@ void RouteStylus(const RawEvent& event) {
 }  // namespace
 
 void RouteRawEvent(const RawEvent& event) {
+    if (event.kind == RawEventKind::KeyDown || event.kind == RawEventKind::Char ||
+        event.kind == RawEventKind::StylusDown) {
+        RestartCaretBlink();
+    }
     switch (event.kind) {
         case RawEventKind::KeyDown: RouteKey(event, true); break;
         case RawEventKind::KeyUp: RouteKey(event, false); break;

@@ -8,6 +8,7 @@
 #include "platform/user/InputRouting.h"
 #include "platform/user/MessageQueue.h"
 #include "platform/user/Painting.h"
+#include "platform/user/Timers.h"
 #include "platform/user/Window.h"
 
 namespace device {
@@ -27,26 +28,35 @@ void DeliverRawEvent(const RawEvent& event) { QueueRawInput(event); }
 
 namespace {
 
-// False when painting queued something to handle first.
+// False when painting queued something to handle first. An unchanged screen is not presented again.
 bool Compose() {
     PaintPendingWindows();
     if (HasQueuedWork()) return false;
-    CurrentHost().Present(Screen());
+    const Framebuffer& screen = Screen();  // first, since a screen made to the options' size counts as drawn
+    if (TakeScreenDrawn()) CurrentHost().Present(screen);
     return true;
 }
 
 }  // namespace
 
-void WaitForInput() {
-    if (!Compose()) return;
+bool WaitForInput(const MessageFilter& filter, MSG& out) {
+    // A device timer's work (the caret's blink) is painted in the same pass.
+    RunDueDeviceTimers();
+    if (HasQueuedWork() || !Compose()) return false;
+    if (TakeDueTimer(filter, Removal::Remove, out)) return true;
     if (HasIdleHooks()) {
         RunIdleHooks();
-        if (HasQueuedWork()) return;
-        if (HasPendingPaint() && !Compose()) return;
+        if (HasQueuedWork()) return false;
+        if (HasPendingPaint() && !Compose()) return false;
     }
+    WaitRequest request;
+    request.timeoutMs = MillisecondsToNextTimer(filter);
+    if (request.timeoutMs == 0) return false;
+    request.readable = IdleDescriptors();
     std::vector<RawEvent> events;
-    CurrentHost().WaitForEvents(HasIdleHooks() ? IdlePollMs : -1, events);
+    CurrentHost().WaitForEvents(request, events);
     for (const RawEvent& event : events) QueueRawInput(event);
+    return false;
 }
 
 }  // namespace device
@@ -63,7 +73,7 @@ BOOL GetMessageW(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return -1;
         }
-        device::WaitForInput();
+        if (device::WaitForInput(filter, *msg)) break;
     }
     device::lastMessage = *msg;
     return msg->message == WM_QUIT ? FALSE : TRUE;
@@ -77,9 +87,10 @@ BOOL PeekMessageW(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT re
         device::lastMessage = *msg;
         return TRUE;
     }
+    device::RunDueDeviceTimers();
     device::PaintPendingWindows();
-    // A paint handler may have posted something.
-    if (device::TakeQueuedMessage(filter, removal, *msg)) {
+    // A paint handler may have posted something; timers come only after that.
+    if (device::TakeQueuedMessage(filter, removal, *msg) || device::TakeDueTimer(filter, removal, *msg)) {
         device::lastMessage = *msg;
         return TRUE;
     }

@@ -1,6 +1,5 @@
 #include "platform/user/MessageQueue.h"
 
-#include <chrono>
 #include <deque>
 
 #include "platform/user/InputRouting.h"
@@ -104,11 +103,7 @@ bool HasQueuedWork() {
     return !state.posted.empty() || state.quitRequested || !state.raw.empty();
 }
 
-DWORD DeviceTime() {
-    static const auto start = std::chrono::steady_clock::now();
-    auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    return static_cast<DWORD>(elapsed.count());
-}
+DWORD DeviceTime() { return static_cast<DWORD>(HostNowMs()); }
 
 void ResetMessageQueue() { State() = QueueState{}; }
 

@@ -31,7 +31,7 @@ bool TakeQueuedMessage(const MessageFilter& filter, Removal removal, MSG& out);
 // Anything posted, a quit request or raw input waiting, whatever a filter would say.
 bool HasQueuedWork();
 
-// Milliseconds since the device started: the time of messages.
+// The host's clock in milliseconds: the time of messages.
 DWORD DeviceTime();
 
 void ResetMessageQueue();

@@ -6,6 +6,7 @@
 #include "platform/user/InputRouting.h"
 #include "platform/user/MessageQueue.h"
 #include "platform/user/ShellHooks.h"
+#include "platform/user/Timers.h"
 #include "platform/user/Window.h"
 #include "platform/user/WindowProcCall.h"
 
@@ -89,7 +90,9 @@ LRESULT CallWindowProcW(WNDPROC proc, HWND window, UINT message, WPARAM wParam, 
 }
 
 LRESULT DispatchMessageW(const MSG* msg) {
-    if (msg == nullptr || msg->hwnd == nullptr) return 0;
+    if (msg == nullptr) return 0;
+    if (device::CallTimerProcedure(*msg)) return 0;
+    if (msg->hwnd == nullptr) return 0;
     device::Window* w = device::FindWindowOrFail(msg->hwnd);
     if (!w) return 0;
     return device::CallProcedure(w->proc, w->handle, msg->message, msg->wParam, msg->lParam);

@@ -6,6 +6,7 @@
 #include "platform/kernel/DeviceOptions.h"
 #include "platform/user/Activation.h"
 #include "platform/user/Painting.h"
+#include "platform/user/Timers.h"
 #include "platform/user/Window.h"
 
 namespace device {
@@ -37,6 +38,7 @@ void SendDestroyMessages(Window& window) {
 
 void RemoveWindowTree(Window& window) {
     while (!window.children.empty()) RemoveWindowTree(*window.children.back());
+    KillWindowTimers(window.handle);
     RemoveWindowRecord(window);
 }
 

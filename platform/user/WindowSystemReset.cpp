@@ -1,8 +1,10 @@
 #include "platform/user/Accelerators.h"
 #include "platform/user/Activation.h"
+#include "platform/user/Caret.h"
 #include "platform/user/InputRouting.h"
 #include "platform/user/MessageQueue.h"
 #include "platform/user/Painting.h"
+#include "platform/user/Timers.h"
 #include "platform/user/Window.h"
 
 namespace device {
@@ -21,6 +23,8 @@ void ResetWindowSystem() {
     ResetActivation();
     ResetInputState();
     ResetPainting();
+    ResetCaret();
+    ResetTimers();
 }
 
 }  // namespace device

@@ -24,10 +24,13 @@
 
 namespace test {
 
-// A host with no input: the device only ever waits on it while a modal loop is idle.
+// A host with no input: the device only ever waits on it while a modal loop is idle. Its clock moves
+// only when a test moves it.
 class QuietHost : public device::Host {
 public:
-    void WaitForEvents(int, std::vector<device::RawEvent>&) override {}
+    std::uint64_t NowMs() const override { return now; }
+    std::uint64_t now = 1000;
+    void WaitForEvents(const device::WaitRequest&, std::vector<device::RawEvent>&) override {}
     void Present(const device::Framebuffer&) override {}
     std::u16string ClipboardText() override { return clipboard; }
     void SetClipboardText(const std::u16string& text) override { clipboard = text; }

@@ -1,5 +1,7 @@
 #include "platform/host/entry/DeviceMain.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -11,12 +13,14 @@
 #include "platform/api/resources.h"
 #include "platform/host/Inspection.h"
 #include "platform/host/Version.h"
+#include "platform/host/entry/DescriptorStreamBuffer.h"
 #include "platform/host/entry/DeviceArguments.h"
+#include "platform/host/entry/WindowHostLoader.h"
 #include "platform/host/headless/HeadlessHost.h"
 #include "platform/host/script/ScriptRunner.h"
-#include "platform/host/sdl/SdlHost.h"
 #include "platform/shell/MenuBar.h"
 #include "platform/shell/ShellStartup.h"
+#include "platform/user/IdleHooks.h"
 #include "platform/user/SystemClasses.h"
 
 namespace device {
@@ -27,10 +31,20 @@ constexpr int ExitBadOptions = 2;
 constexpr int ExitScriptFailed = 3;
 constexpr int ExitNoDisplay = 1;
 
+// Standard input as a stream whose buffer shows what it holds, so that the device can sleep on the
+// descriptor while no line has come.
+class StandardInputScript : public std::istream {
+public:
+    StandardInputScript() : std::istream(&buffer), buffer(STDIN_FILENO) {}
+
+private:
+    DescriptorStreamBuffer buffer;
+};
+
 // Null without a script; null with the reason in error when the file cannot be read.
 std::unique_ptr<std::istream> OpenScript(const std::string& path, std::string& error) {
     if (path.empty()) return nullptr;
-    if (path == "-") return std::make_unique<std::istream>(std::cin.rdbuf());
+    if (path == "-") return std::make_unique<StandardInputScript>();
     std::error_code ignored;
     if (std::filesystem::is_directory(path, ignored)) {
         error = "cannot read script '" + path + "': it is a folder";
@@ -69,20 +83,23 @@ int DeviceMain(int argc, char** argv, ProgramEntry entry, const ResourceModuleDa
     }
     // Headless, the script is the only input (an empty one when none is given); the window host
     // without a script takes its input from the person at the desktop.
-    std::unique_ptr<ScriptRunner> runner;
-    if (script || Options().headless) runner = std::make_unique<ScriptRunner>(std::move(script), std::cout, std::cerr);
+    std::shared_ptr<ScriptRunner> runner;
+    const int scriptFd = Options().scriptPath == "-" ? STDIN_FILENO : -1;
+    if (script || Options().headless) {
+        runner = std::make_shared<ScriptRunner>(std::move(script), std::cout, std::cerr, scriptFd);
+    }
     // Only a script can print what other instances asked of this one.
     if (runner) KeepInstanceRequestLog();
     ScriptedInput input;
     if (runner) {
-        input = [scriptRunner = runner.get()](int timeoutMs, std::vector<RawEvent>& events) {
-            scriptRunner->Next(timeoutMs, events);
+        input = [scriptRunner = runner.get()](std::uint64_t nowMs, std::vector<RawEvent>& events) {
+            return scriptRunner->Next(nowMs, events);
         };
     }
     if (Options().headless) {
         SetCurrentHost(std::make_unique<HeadlessHost>(std::move(input)));
     } else {
-        std::unique_ptr<Host> window = CreateSdlHost(Options().zoom, std::move(input), error);
+        std::unique_ptr<Host> window = LoadWindowHost(Options().zoom, std::move(input), error);
         if (!window) {
             std::cerr << "quiltpage: " << error << std::endl;
             return ExitNoDisplay;
@@ -92,6 +109,13 @@ int DeviceMain(int argc, char** argv, ProgramEntry entry, const ResourceModuleDa
 
     RegisterSystemClasses();
     StartShell();
+    if (runner) {
+        // Weak: the hook outlives this run, the runner does not.
+        AddIdleHook([] {}, [weak = std::weak_ptr<ScriptRunner>(runner)](std::vector<int>& fds) {
+            const std::shared_ptr<ScriptRunner> scriptRunner = weak.lock();
+            if (scriptRunner && scriptRunner->AwaitedDescriptor() >= 0) fds.push_back(scriptRunner->AwaitedDescriptor());
+        });
+    }
     SetMenuBarCreationFault(Options().failMenuBar);
     HINSTANCE instance = RegisterResourceModule(resources);
     std::u16string commandLine = parsed.programCommandLine;

@@ -33,10 +33,6 @@ bool OnScreen(int x, int y) {
     return x >= 0 && y >= 0 && x < GetSystemMetrics(SM_CXSCREEN) && y < GetSystemMetrics(SM_CYSCREEN);
 }
 
-std::optional<std::string> CheckOnScreen(int x, int y) {
-    if (OnScreen(x, y)) return std::nullopt;
-    return "point " + std::to_string(x) + "," + std::to_string(y) + " is off the screen";
-}
 
 // Captions as shown: a single '&' marks a mnemonic and is not drawn, "&&" draws one '&'.
 std::u16string ShownCaption(const std::u16string& caption) {
@@ -235,6 +231,11 @@ std::vector<ScriptStep> SipSteps(bool raise) {
 }
 
 }  // namespace
+
+std::optional<std::string> CheckOnScreen(int x, int y) {
+    if (OnScreen(x, y)) return std::nullopt;
+    return "point " + std::to_string(x) + "," + std::to_string(y) + " is off the screen";
+}
 
 void AppendTap(std::vector<RawEvent>& events, int x, int y) {
     events.push_back(StylusEvent(RawEventKind::StylusDown, x, y));

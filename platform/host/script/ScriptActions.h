@@ -20,6 +20,8 @@ using ScriptStep = std::function<std::optional<std::string>(std::vector<RawEvent
 std::vector<ScriptStep> InputSteps(const ScriptCommand& command);
 
 void AppendTap(std::vector<RawEvent>& events, int x, int y);
+// Why a tap at screen pixel (x, y) cannot be made; nothing when it is on the screen.
+std::optional<std::string> CheckOnScreen(int x, int y);
 void AppendChord(std::vector<RawEvent>& events, const KeyChord& chord);
 
 }  // namespace device

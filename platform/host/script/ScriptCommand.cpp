@@ -153,8 +153,27 @@ ScriptParse ParseScriptLine(std::string_view line) {
         }
         return Succeed(std::move(command));
     }
+    if (name == "hold") {
+        if (args.size() != 2) return Fail("hold takes CHORD MS");
+        const std::optional<KeyChord> chord = ParseKeyChord(args[0], error);
+        if (!chord) return Fail("hold: " + error);
+        const std::optional<int> ms = ParseWholeNumber(args[1]);
+        if (!ms) return Fail("hold: '" + args[1] + "' is not a number");
+        if (*ms < 0) return Fail("hold: the time cannot be negative");
+        ScriptCommand command;
+        command.kind = ScriptCommandKind::Hold;
+        command.chords.push_back(*chord);
+        command.numbers.push_back(*ms);
+        return Succeed(std::move(command));
+    }
     if (name == "tap") return Numbers(ScriptCommandKind::Tap, name, args, 2, "X Y");
-    if (name == "drag") return Numbers(ScriptCommandKind::Drag, name, args, 4, "X1 Y1 X2 Y2");
+    if (name == "drag") {
+        ScriptParse parsed = Numbers(ScriptCommandKind::Drag, name, args, args.size() == 5 ? 5 : 4, "X1 Y1 X2 Y2 [MS]");
+        if (parsed.ok && args.size() == 5 && parsed.command.numbers[4] < 0) {
+            return Fail("drag: the time cannot be negative");
+        }
+        return parsed;
+    }
     if (name == "click") return Numbers(ScriptCommandKind::Click, name, args, 1, "ID");
     if (name == "sleep") {
         ScriptParse parsed = Numbers(ScriptCommandKind::Sleep, name, args, 1, "MS");
@@ -185,8 +204,10 @@ ScriptParse ParseScriptLine(std::string_view line) {
             command.kind = ScriptCommandKind::PrintLaunches;
         } else if (args.size() == 1 && args[0] == "requests") {
             command.kind = ScriptCommandKind::PrintRequests;
+        } else if (args.size() == 1 && args[0] == "caret") {
+            command.kind = ScriptCommandKind::PrintCaret;
         } else {
-            return Fail("print takes text, selection, launches or requests");
+            return Fail("print takes text, selection, launches, requests or caret");
         }
         return Succeed(std::move(command));
     }

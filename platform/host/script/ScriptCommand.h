@@ -13,6 +13,7 @@ namespace device {
 enum class ScriptCommandKind {
     Empty,  // blank line or comment
     Key,
+    Hold,
     Type,
     Tap,
     Drag,
@@ -27,6 +28,7 @@ enum class ScriptCommandKind {
     PrintSelection,
     PrintLaunches,
     PrintRequests,
+    PrintCaret,
     Dump,
     Screenshot,
 };
@@ -41,10 +43,10 @@ struct KeyChord {
 
 struct ScriptCommand {
     ScriptCommandKind kind = ScriptCommandKind::Empty;
-    std::vector<KeyChord> chords;            // key
+    std::vector<KeyChord> chords;            // key; hold (one)
     std::u16string text;                     // type; select's item
     std::vector<std::u16string> captions;    // menu: the bar button, then the popup items
-    std::vector<int> numbers;                // tap X Y; drag X1 Y1 X2 Y2; click/select ID; sleep MS
+    std::vector<int> numbers;                // tap X Y; drag X1 Y1 X2 Y2; click/select ID; sleep MS; hold's MS
     bool raise = false;                      // sip up
     std::string path;                        // screenshot, as written (UTF-8)
 };

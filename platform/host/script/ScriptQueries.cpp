@@ -132,3 +132,16 @@ std::string PrintedLaunches() {
 }
 
 }  // namespace device
+
+namespace device {
+
+std::string PrintedCaret() {
+    const CaretInfo caret = CurrentCaret();
+    if (!caret.owner) return "caret none";
+    POINT at = caret.client;
+    ClientToScreen(caret.owner, &at);
+    return std::string(caret.shown ? "caret shown " : "caret hidden ") + std::to_string(at.x) + " " +
+           std::to_string(at.y);
+}
+
+}  // namespace device

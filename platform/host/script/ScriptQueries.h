@@ -28,6 +28,10 @@ std::string PrintedLaunches();
 // What other processes asked of this one's windows, one request a line.
 std::string PrintedRequests();
 
+// "caret shown X Y" or "caret hidden X Y" (X Y: its top left on the screen; hidden: in the blink's
+// off phase, or hidden by its owner), or "caret none" when no window has one.
+std::string PrintedCaret();
+
 // The control with that id in window or, failing that, anywhere below it. Null when none.
 HWND FindControlById(HWND window, int id);
 

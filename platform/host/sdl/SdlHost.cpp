@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/host/sdl/SdlDescriptorWaker.h"
 #include "platform/host/sdl/SdlKeys.h"
 #include "platform/kernel/DeviceOptions.h"
 #include "platform/kernel/codepages/Utf8Codec.h"
@@ -16,7 +17,6 @@ namespace device {
 namespace {
 
 constexpr int WheelStep = 120;
-constexpr int ScriptSlice = 20;  // ms
 // Room left for the desktop's panels and the window frame when choosing the zoom.
 constexpr double UsableShare = 0.9;
 
@@ -41,13 +41,25 @@ int ChooseZoom(int width, int height) {
     return std::clamp(desktopScale, 1, fit);
 }
 
+// The shorter of two waits, -1 being none.
+int Sooner(int a, int b) {
+    if (a < 0) return b;
+    if (b < 0) return a;
+    return std::min(a, b);
+}
+
 class SdlHost : public Host {
 public:
     SdlHost(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture, ScriptedInput script)
-        : window(window), renderer(renderer), texture(texture), script(std::move(script)) {
+        : window(window),
+          renderer(renderer),
+          texture(texture),
+          script(std::move(script)),
+          waker(std::make_unique<SdlDescriptorWaker>(SDL_RegisterEvents(1))) {
         SDL_StartTextInput();
     }
     ~SdlHost() override {
+        waker.reset();
         SDL_StopTextInput();
         SDL_DestroyTexture(texture);
         SDL_DestroyRenderer(renderer);
@@ -57,16 +69,19 @@ public:
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
 
-    void WaitForEvents(int timeoutMs, std::vector<RawEvent>& events) override {
+    void WaitForEvents(const WaitRequest& request, std::vector<RawEvent>& events) override {
         SDL_Event event;
         while (SDL_PollEvent(&event)) Translate(event, events);
         if (!events.empty()) return;
+        int wait = request.timeoutMs;
         if (script) {
-            // A sleeping script comes back often enough for the window to stay responsive.
-            script(timeoutMs < 0 ? ScriptSlice : std::min(timeoutMs, ScriptSlice), events);
-            return;
+            // The person at the desktop comes first; the script runs whenever they leave it time.
+            wait = Sooner(wait, script(NowMs(), events));
+            if (!events.empty()) return;
         }
-        if (SDL_WaitEventTimeout(&event, timeoutMs < 0 ? -1 : timeoutMs)) {
+        waker->Watch(request.readable);
+        // Sleeps in the desktop's event wait; the waker's event or the time-out ends it too.
+        if (SDL_WaitEventTimeout(&event, wait)) {
             Translate(event, events);
             while (SDL_PollEvent(&event)) Translate(event, events);
         }
@@ -166,6 +181,7 @@ private:
     SDL_Renderer* renderer;
     SDL_Texture* texture;
     ScriptedInput script;
+    std::unique_ptr<SdlDescriptorWaker> waker;  // stopped before SDL goes
     bool stylusDown = false;
 };
 
@@ -177,6 +193,11 @@ std::unique_ptr<Host> CreateSdlHost(int zoom, ScriptedInput script, std::string&
         error = "no display to open a window on (set DISPLAY, or run with --headless)";
         return nullptr;
     }
+    // A screen this small is cheapest copied by the CPU: a GL renderer would start a context (tens of
+    // milliseconds before the first frame) and, on a software GL, a pool of threads woken by every
+    // frame; the window's own surface likewise. The environment's SDL variables still choose otherwise.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;

@@ -1,4 +1,6 @@
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -81,11 +83,25 @@ HKEY NewKeyHandle(Registry& registry, const std::u16string& path) {
     return HandleFromValue<HKEY>(value);
 }
 
-// Applies a change to a copy, saves it, and keeps it only when the save succeeded.
+bool FileHolds(const std::string& path, const std::string& text) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    std::string held((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return !file.bad() && held == text;
+}
+
+// Applies a change to a copy, saves it, and keeps it only when the save succeeded. A change that
+// leaves the file's bytes as they are (the same value written again, as at every exit) writes
+// nothing: the file's flush to disk costs more than the rest of a start.
 template <typename Change>
 LONG Commit(Registry& registry, const std::u16string& path, Change change) {
     device::SettingsDocument next = registry.current;
     if (LONG status = change(next.Ensure(path)); status != ERROR_SUCCESS) return status;
+    if (FileHolds(device::SettingsFilePath(), device::FormatSettings(next))) {
+        registry.current = std::move(next);
+        registry.pendingKeys.clear();
+        return ERROR_SUCCESS;
+    }
     if (DWORD error = device::SaveSettings(next); error != ERROR_SUCCESS) return static_cast<LONG>(error);
     registry.current = std::move(next);
     registry.stamp = device::CurrentSettingsStamp();

@@ -108,6 +108,12 @@ void InstanceChannel::SetTitle(std::uintptr_t window, std::u16string title) {
 
 void InstanceChannel::Unpublish(std::uintptr_t window) { published.erase(window); }
 
+void InstanceChannel::AppendReadable(std::vector<int>& fds) const {
+    std::vector<pollfd> polled;
+    for (const auto& [window, listener] : published) listener->AppendPollFds(polled);
+    for (const pollfd& entry : polled) fds.push_back(entry.fd);
+}
+
 void InstanceChannel::Poll(std::chrono::milliseconds wait) {
     // A handler that runs a nested loop must not serve the connections its own request came on.
     if (polling || published.empty()) return;

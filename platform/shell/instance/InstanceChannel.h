@@ -72,6 +72,8 @@ public:
     bool Publish(std::uintptr_t window, std::u16string className, std::u16string title);
     void SetTitle(std::uintptr_t window, std::u16string title);
     void Unpublish(std::uintptr_t window);
+    // What Poll has work for once readable: the published sockets and their connections.
+    void AppendReadable(std::vector<int>& fds) const;
     // Serves what has arrived, waiting at most wait for something to arrive first.
     void Poll(std::chrono::milliseconds wait = std::chrono::milliseconds{0});
 

@@ -109,6 +109,7 @@ void ServeInstanceRequests() {
 }
 
 void KeepInstanceRequestLog() { Instances().KeepRequestLog(MaxLoggedInstanceRequests); }
+void AppendInstanceDescriptors(std::vector<int>& fds) { Instances().AppendReadable(fds); }
 
 std::vector<std::string> ReceivedInstanceRequests() { return Instances().ReceivedRequests(); }
 

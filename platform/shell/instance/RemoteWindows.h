@@ -5,7 +5,7 @@
 //   FindWindowW          -> FindWindowOfAnotherProcess when no local top-level window matches
 //   SendMessageW         -> SendToWindowOfAnotherProcess when IsWindowOfAnotherProcess(window)
 //   SetForegroundWindow  -> BringWindowOfAnotherProcessForward when IsWindowOfAnotherProcess(window)
-// and ServeInstanceRequests from its idle time.
+// and ServeInstanceRequests from its idle time, sleeping on AppendInstanceDescriptors meanwhile.
 #pragma once
 
 #include "platform/api/user.h"
@@ -25,5 +25,7 @@ BOOL BringWindowOfAnotherProcessForward(HWND window);
 // Publishes new top-level windows of the program's classes, follows their titles, withdraws
 // destroyed ones, and delivers what other processes asked of them.
 void ServeInstanceRequests();
+// The descriptors whose readiness means ServeInstanceRequests has a request to serve.
+void AppendInstanceDescriptors(std::vector<int>& fds);
 
 }  // namespace device

@@ -18,6 +18,9 @@ namespace {
 
 constexpr int StateSlot = 0;
 constexpr int ExtraBytes = 4;
+// A drag held above or below the rows moves one row a tick, scrolling the list.
+constexpr UINT_PTR AutoScrollTimerId = 0x4C42;
+constexpr UINT AutoScrollMs = 60;
 
 struct ListBoxState {
     ListBoxModel model;
@@ -25,6 +28,8 @@ struct ListBoxState {
     DropListHook dropHook;  // set for a combo box's dropped list
     bool pressedInRows = false;
     ControlLife life;
+    POINT dragPoint{};           // where the held stylus last was
+    bool autoScrolling = false;  // it is held above or below the rows: the timer runs
     explicit ListBoxState(ListOrder order) : model(order) {}
 };
 
@@ -121,16 +126,52 @@ LRESULT OnButtonDown(HWND list, ListBoxState& state, LPARAM lParam) {
     return 0;
 }
 
+void StopAutoScroll(HWND list, ListBoxState& state) {
+    if (state.autoScrolling) KillTimer(list, AutoScrollTimerId);
+    state.autoScrolling = false;
+}
+
+// Above the rows the item before the top one becomes current, below them the one after the
+// bottom one; true when the point is there.
+bool StepOutsideRows(HWND list, ListBoxState& state, POINT point) {
+    const ListLayout layout = LayoutOf(list, state);
+    const bool above = point.y < layout.rows.top;
+    const bool below = point.y >= layout.rows.bottom;
+    if (!above && !below) return false;
+    const int top = state.model.Top();
+    const int target = above ? top - 1 : top + layout.visibleRows;
+    MoveTo(list, state, std::clamp(target, 0, state.model.Count() - 1));
+    return true;
+}
+
+void Drag(HWND list, ListBoxState& state, POINT point) {
+    state.dragPoint = point;
+    const int index = ListRowAt(LayoutOf(list, state), state.model, point);
+    if (index >= 0) MoveTo(list, state, index);
+    const bool outside = state.model.Count() > 0 && StepOutsideRows(list, state, point);
+    if (outside && !state.autoScrolling) {
+        state.autoScrolling = SetTimer(list, AutoScrollTimerId, AutoScrollMs, nullptr) != 0;
+    } else if (!outside) {
+        StopAutoScroll(list, state);
+    }
+}
+
 LRESULT OnMouseMove(HWND list, ListBoxState& state, WPARAM keys, LPARAM lParam) {
     if (!(keys & MK_LBUTTON)) return 0;
-    const int index = ListRowAt(LayoutOf(list, state), state.model, PointOf(lParam));
-    if (index >= 0 && (state.pressedInRows || state.dropHook)) MoveTo(list, state, index);
+    if (state.pressedInRows || state.dropHook) Drag(list, state, PointOf(lParam));
     return 0;
+}
+
+void OnAutoScrollTimer(HWND list, ListBoxState& state) {
+    if (!state.pressedInRows && !state.dropHook) return StopAutoScroll(list, state);
+    if (!(GetKeyState(VK_LBUTTON) & 0x8000)) return StopAutoScroll(list, state);
+    if (!StepOutsideRows(list, state, state.dragPoint)) StopAutoScroll(list, state);
 }
 
 LRESULT OnButtonUp(HWND list, ListBoxState& state, LPARAM lParam) {
     const bool pressed = state.pressedInRows;
     state.pressedInRows = false;
+    StopAutoScroll(list, state);
     if (!state.dropHook) {
         if (GetCapture() == list) ReleaseCapture();
         return 0;
@@ -240,7 +281,11 @@ LRESULT Dispatch(HWND list, ListBoxState& state, UINT message, WPARAM wParam, LP
         case WM_MOUSEWHEEL:
             Scroll(list, state, -GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3);
             return 0;
+        case WM_TIMER:
+            if (wParam == AutoScrollTimerId) OnAutoScrollTimer(list, state);
+            return 0;
         case WM_CAPTURECHANGED:
+            StopAutoScroll(list, state);
             if (state.dropHook && reinterpret_cast<HWND>(lParam) != list) state.dropHook(DropListEvent::Cancelled, -1);
             return 0;
         case WM_ENABLE: Redraw(list); return 0;

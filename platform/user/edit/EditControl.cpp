@@ -8,6 +8,7 @@
 
 #include "platform/api/gdi.h"
 #include "platform/kernel/DeviceOptions.h"
+#include "platform/user/Caret.h"
 #include "platform/user/MessageQueue.h"
 #include "platform/user/SystemClasses.h"
 #include "platform/user/controls/ControlProc.h"
@@ -98,6 +99,8 @@ LRESULT OnCreate(HWND window, const CREATESTRUCTW& create) {
 
 LRESULT OnFocus(EditState& state, bool gained) {
     state.focused = gained;
+    if (gained) TakeCaret(state);
+    else if (CaretOwner() == state.window) DestroyCaret();
     InvalidateAll(state);
     Notify(state, gained ? EN_SETFOCUS : EN_KILLFOCUS);
     return 0;
@@ -153,7 +156,10 @@ LRESULT Dispatch(EditWindow& state, UINT message, WPARAM wParam, LPARAM lParam) 
         case WM_LBUTTONDBLCLK: return OnStylusDown(state, lParam, wParam, true);
         case WM_MOUSEMOVE: OnStylusMove(state, PointOf(lParam)); return 0;
         case WM_LBUTTONUP: OnStylusUp(state, PointOf(lParam)); return 0;
-        case WM_CAPTURECHANGED: state.selecting = false; state.scrollDrag = ScrollDrag::None; return 0;
+        case WM_CAPTURECHANGED: EndStylusDrag(state); return 0;
+        case WM_TIMER:
+            if (wParam == AutoScrollTimerId) OnAutoScrollTimer(state);
+            return 0;
         case WM_MOUSEWHEEL: OnWheel(state, GET_WHEEL_DELTA_WPARAM(wParam)); return 0;
         case WM_VSCROLL:
         case WM_HSCROLL:

@@ -16,6 +16,12 @@ void OnEditChar(EditState& state, char16_t ch, Modifiers modifiers);
 void OnStylusDown(EditState& state, POINT point, bool shift, bool doubleTap);
 void OnStylusMove(EditState& state, POINT point);
 void OnStylusUp(EditState& state, POINT point);
+// The stylus was let go or the capture taken away: no selection drag or auto-scroll goes on.
+void EndStylusDrag(EditState& state);
+// While a selection drag is held outside the text, the control scrolls on this timer as if the
+// stylus moved there again.
+constexpr UINT_PTR AutoScrollTimerId = 0x4544;  // private to the edit window
+void OnAutoScrollTimer(EditState& state);
 void OnWheel(EditState& state, int delta);
 // WM_VSCROLL and WM_HSCROLL codes.
 void OnScrollCode(EditState& state, bool vertical, WORD code, int position);

@@ -115,6 +115,7 @@ LRESULT OnLineFromChar(const EditState& state, WPARAM wParam) {
 LRESULT OnSetFont(EditState& state, WPARAM wParam, LPARAM lParam) {
     state.font = reinterpret_cast<HFONT>(wParam);
     UpdateFontMetrics(state);
+    if (state.focused) TakeCaret(state);  // the caret is as tall as a line
     // The offset was measured in the old font's widths: the view is found again from the left.
     state.xOffset = 0;
     if (lParam) InvalidateAll(state);

@@ -5,6 +5,7 @@
 
 #include "platform/api/gdi.h"
 #include "platform/kernel/DeviceOptions.h"
+#include "platform/user/Caret.h"
 #include "platform/user/edit/EditMeasure.h"
 #include "platform/user/edit/EditOperations.h"
 #include "platform/user/edit/EditScrollBars.h"
@@ -121,13 +122,19 @@ void PaintLine(EditState& state, HDC dc, std::size_t line, const RECT& area, std
     if (state.focused && state.text.LineFromPosition(state.caret) == line) {
         const int x = left + xs[std::min(state.caret - start, units.size())];
         const RECT caret{x, box.top, x + CaretWidth(), box.bottom};
-        if (caret.right > area.left && caret.left < area.right + CaretWidth()) {
+        PlaceCaretWhilePainting(state.window, caret.left, caret.top);
+        if (CaretShownNow(state.window) && caret.right > area.left && caret.left < area.right + CaretWidth()) {
             FillRect(dc, &caret, GetSysColorBrush(COLOR_WINDOWTEXT));
         }
     }
 }
 
 }  // namespace
+
+void TakeCaret(EditState& state) {
+    CreateCaret(state.window, nullptr, CaretWidth(), state.lineHeight);
+    ShowCaret(state.window);
+}
 
 RECT ClientArea(const EditState& state) {
     RECT client{};

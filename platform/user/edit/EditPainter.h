@@ -43,5 +43,8 @@ void ScrollTo(EditState& state, std::size_t firstLine, int xOffset);
 void ScrollCaretIntoView(EditState& state);
 
 void Paint(EditState& state);
+// The focused control owns the thread's caret, shown, a line tall; the painter draws it while the
+// blink says so.
+void TakeCaret(EditState& state);
 
 }  // namespace device

@@ -52,6 +52,8 @@ struct EditState : TextListener {
     bool focused = false;
 
     bool selecting = false;      // the stylus is down in the text, dragging a selection
+    POINT dragPoint{};           // where that drag's stylus last was
+    bool autoScrolling = false;  // the drag is held outside the text: the auto-scroll timer runs
     ScrollDrag scrollDrag = ScrollDrag::None;
     int scrollGrab = 0;          // where on the thumb the stylus took hold, in pixels
     int scrollPart = 0;          // the scroll-bar part being pressed (EditScrollBars ScrollPart)

@@ -10,6 +10,8 @@ namespace device {
 namespace {
 
 constexpr int WheelLines = 3;
+// How often a selection drag held outside the text scrolls another step.
+constexpr UINT AutoScrollMs = 60;
 
 int LineStep(const EditState& state, Bar bar) { return bar == Bar::Vertical ? 1 : state.averageWidth * 2; }
 int PageStep(const EditState& state, Bar bar) {
@@ -81,15 +83,40 @@ void OnStylusMove(EditState& state, POINT point) {
         return;
     }
     if (!state.selecting) return;
-    // Above or below the text the caret goes one line past the visible ones, which scrolls.
+    // Above or below the text the caret goes to the line the stylus points at beyond the visible
+    // ones, which scrolls (farther, faster); beside it, past the visible columns. Held there, the
+    // timer goes on doing so.
     MoveCaret(state, PositionFromPoint(state, point), Extend::Yes);
+    state.dragPoint = point;
+    const RECT area = TextArea(state);
+    const bool outside = point.y < area.top || point.y >= area.bottom || point.x < area.left || point.x >= area.right;
+    if (outside && !state.autoScrolling) {
+        state.autoScrolling = SetTimer(state.window, AutoScrollTimerId, AutoScrollMs, nullptr) != 0;
+    } else if (!outside && state.autoScrolling) {
+        KillTimer(state.window, AutoScrollTimerId);
+        state.autoScrolling = false;
+    }
+}
+
+void OnAutoScrollTimer(EditState& state) {
+    if (!state.selecting) {
+        EndStylusDrag(state);
+        return;
+    }
+    OnStylusMove(state, state.dragPoint);
+}
+
+void EndStylusDrag(EditState& state) {
+    state.selecting = false;
+    state.scrollDrag = ScrollDrag::None;
+    state.scrollPart = 0;
+    if (state.autoScrolling) KillTimer(state.window, AutoScrollTimerId);
+    state.autoScrolling = false;
 }
 
 void OnStylusUp(EditState& state, POINT point) {
     if (state.selecting) OnStylusMove(state, point);
-    state.selecting = false;
-    state.scrollDrag = ScrollDrag::None;
-    state.scrollPart = 0;
+    EndStylusDrag(state);
     if (GetCapture() == state.window) ReleaseCapture();
 }
 

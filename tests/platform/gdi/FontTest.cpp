@@ -1,6 +1,7 @@
 // Fonts: the record round trip, which face a record gets, metrics and extents that agree.
 #include <fontconfig/fontconfig.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -16,6 +17,13 @@ namespace {
 
 // What fontconfig itself makes of a family name: the oracle the device must agree with.
 std::u16string FontConfigFamily(const char* name) {
+    // The device may answer from its kept matches without starting fontconfig; what this starts
+    // is then this test's to end.
+    static const bool started = [] {
+        std::atexit(FcFini);
+        return FcInit() == FcTrue;
+    }();
+    if (!started) return {};
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);

@@ -2,10 +2,10 @@
 // prints, its errors, and the close sequence at the end, both step by step and through a message loop.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <sstream>
 
 #include "platform/api/platform.h"
+#include "platform/host/script/KeyRepeat.h"
 #include "platform/host/headless/HeadlessHost.h"
 #include "platform/host/script/ScriptRunner.h"
 #include "platform/shell/LaunchRecord.h"
@@ -53,7 +53,7 @@ class ScriptRunnerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         device::ResetWindowSystem();
-        device::SetCurrentHost(std::make_unique<device::HeadlessHost>([](int, std::vector<RawEvent>&) {}));
+        device::SetCurrentHost(std::make_unique<device::HeadlessHost>([](std::uint64_t, std::vector<RawEvent>&) { return -1; }));
         askFirst = false;
         WNDCLASSW frame{};
         frame.lpfnWndProc = FrameProc;
@@ -87,7 +87,7 @@ protected:
     int RunLoop(const std::string& script) {
         runner = Runner(script);
         device::SetCurrentHost(std::make_unique<device::HeadlessHost>(
-            [this](int timeoutMs, std::vector<RawEvent>& events) { runner->Next(timeoutMs, events); }));
+            [this](std::uint64_t nowMs, std::vector<RawEvent>& events) { return runner->Next(nowMs, events); }));
         MSG msg{};
         while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
             TranslateMessage(&msg);
@@ -208,15 +208,49 @@ TEST_F(ScriptRunnerTest, ClickTapsTheCentreOfTheControlInFront) {
     ExpectEvents(NextBatch(*r), {{Kind::StylusDown, 0, 0, 60, 71}, {Kind::StylusUp, 0, 0, 60, 71}});
 }
 
-TEST_F(ScriptRunnerTest, SleepLetsRealTimePass) {
+TEST_F(ScriptRunnerTest, SleepWaitsOnTheHostsClock) {
     MakeDocument();
     auto r = Runner("sleep 40\ntap 1 1\n");
-    const auto start = std::chrono::steady_clock::now();
     std::vector<RawEvent> events;
-    EXPECT_TRUE(NextBatch(*r).empty());  // a zero time-out returns to the device at once
-    while (events.empty()) r->Next(-1, events);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(40));
+    EXPECT_EQ(r->Next(100, events), 40);
+    EXPECT_EQ(r->Next(139, events), 1);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(r->Next(140, events), 0);
     EXPECT_EQ(events.size(), 2u);
+}
+
+// A held key: the press, a repeat after the delay and then at the rate while held, the release at
+// the end; with its modifier around it all. Each moment's events come in a round of their own.
+TEST_F(ScriptRunnerTest, HoldPressesRepeatsAndReleasesOnTime) {
+    MakeDocument();
+    auto r = Runner("hold shift+a 1000\ntap 1 1\n");
+    std::uint64_t now = 0;
+    std::vector<std::pair<std::uint64_t, RawEvent>> timeline;
+    for (int rounds = 0; rounds < 100; ++rounds) {
+        std::vector<RawEvent> events;
+        const int wait = r->Next(now, events);
+        for (const RawEvent& e : events) timeline.emplace_back(now, e);
+        if (!events.empty() && events.back().kind == Kind::StylusUp) break;
+        ASSERT_GE(wait, 0);
+        now += static_cast<std::uint64_t>(wait);
+    }
+    std::vector<std::uint64_t> presses;
+    for (const auto& [at, e] : timeline) {
+        if (e.kind == Kind::KeyDown && e.key == 'A') {
+            EXPECT_EQ(e.ch, u'A');
+            presses.push_back(at);
+        }
+    }
+    ASSERT_EQ(presses.size(), 14u);  // the press, then 500, 540, ... 980
+    EXPECT_EQ(presses[0], 0u);
+    EXPECT_EQ(presses[1], static_cast<std::uint64_t>(device::KeyRepeatDelayMs));
+    EXPECT_EQ(presses[2] - presses[1], static_cast<std::uint64_t>(device::KeyRepeatIntervalMs));
+    ASSERT_GE(timeline.size(), 4u);
+    EXPECT_EQ(timeline.front().second.key, VK_SHIFT);
+    const auto& release = timeline[timeline.size() - 4];  // key up, shift up, then the tap's two
+    EXPECT_EQ(release.first, 1000u);
+    EXPECT_EQ(release.second.kind, Kind::KeyUp);
+    EXPECT_EQ(release.second.key, 'A');
 }
 
 TEST_F(ScriptRunnerTest, TheScriptRunsThroughTheMessageLoopAndClosesTheProgram) {

@@ -227,13 +227,15 @@ TEST_F(MenuBarTest, ThePictureButtonShowsTheBarThroughItsTransparentPixelsAtTheS
     }
 }
 
-TEST_F(MenuBarTest, TheTooltipShowsWhileThePictureButtonIsHeldAndOnlyThere) {
+// The tip waits for the stylus to stay on its button for the delay, and goes when the stylus lifts
+// or after its show time, the screen under it drawn again; hovering over a button without a tip
+// shows nothing.
+TEST_F(MenuBarTest, TheTooltipShowsAfterTheDelayAndGoesOnLiftOrAfterItsTime) {
     HWND bar = CreateBar();
     ASSERT_NE(bar, nullptr);
     SetProgramToolTips(bar);
     const POINT picture = Button(u"Browser Preview");
     Pump();
-    // What the tip covers is drawn again when it goes.
     auto screenRow = [](int y) {
         std::vector<COLORREF> row;
         HDC screen = GetDC(nullptr);
@@ -245,22 +247,43 @@ TEST_F(MenuBarTest, TheTooltipShowsWhileThePictureButtonIsHeldAndOnlyThere) {
     GetWindowRect(bar, &barRect);
     const int underTip = barRect.top - 4;
     const std::vector<COLORREF> before = screenRow(underTip);
+    auto after = [&](std::uint64_t ms) {
+        host->now += ms;
+        Pump();
+        return device::ShownToolTip();
+    };
+    auto move = [&](POINT p) {
+        device::DeliverRawEvent(test::Stylus(RawEventKind::StylusMove, p.x, p.y));
+        Pump();
+    };
     device::DeliverRawEvent(test::Stylus(RawEventKind::StylusDown, picture.x, picture.y));
     Pump();
-    EXPECT_EQ(device::ShownToolTip(), u"Browser Preview");
+    EXPECT_EQ(device::ShownToolTip(), u"");
+    EXPECT_EQ(after(device::MenuBarToolTipDelayMs - 1), u"");
+    EXPECT_EQ(after(1), u"Browser Preview");
     EXPECT_NE(screenRow(underTip), before) << "the tip shows just above the bar";
     device::DeliverRawEvent(test::Stylus(RawEventKind::StylusUp, picture.x, picture.y));
     Pump();
     EXPECT_EQ(device::ShownToolTip(), u"");
     EXPECT_EQ(screenRow(underTip), before);
-    // Hovering (no stylus down) over a drop-down button shows nothing; over the picture button, the tip.
+
     const POINT insert = Button(u"Insert");
-    device::DeliverRawEvent(test::Stylus(RawEventKind::StylusMove, insert.x, insert.y));
-    Pump();
-    EXPECT_EQ(device::ShownToolTip(), u"");
-    device::DeliverRawEvent(test::Stylus(RawEventKind::StylusMove, picture.x, picture.y));
-    Pump();
-    EXPECT_EQ(device::ShownToolTip(), u"Browser Preview");
+    move(insert);
+    EXPECT_EQ(after(device::MenuBarToolTipDelayMs), u"");
+    move(picture);
+    EXPECT_EQ(after(device::MenuBarToolTipDelayMs), u"Browser Preview");
+    // Moving on the same button keeps the tip; its time up, it goes and stays away while hovering.
+    move(POINT{picture.x + 1, picture.y});
+    EXPECT_EQ(after(device::MenuBarToolTipShowMs - 1), u"Browser Preview");
+    EXPECT_EQ(after(1), u"");
+    move(picture);
+    EXPECT_EQ(after(device::MenuBarToolTipDelayMs), u"");
+    // Left before the delay, nothing shows.
+    move(insert);
+    move(picture);
+    EXPECT_EQ(after(device::MenuBarToolTipDelayMs / 2), u"");
+    move(insert);
+    EXPECT_EQ(after(device::MenuBarToolTipDelayMs), u"");
 }
 
 TEST_F(MenuBarTest, AnEmptyBarHasOnlyTheInputPanelButtonWhichRaisesAndLowersThePanel) {

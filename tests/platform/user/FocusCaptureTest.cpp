@@ -45,6 +45,28 @@ protected:
     HWND right = nullptr;
 };
 
+// A held key comes as key-downs again (the desktop's repeats, or the script's hold): each one after
+// the first has the previous-state bit, a repeat count of one, and types its character again.
+TEST_F(FocusCaptureTest, AHeldKeyRepeatsWithThePreviousStateBitAndACharacterEachTime) {
+    HWND w = Top("w");
+    SetFocus(w);
+    Pump();
+    spy.record.clear();
+    for (int i = 0; i < 3; ++i) device::DeliverRawEvent(Key(RawEventKind::KeyDown, 'A', u'a'));
+    device::DeliverRawEvent(Key(RawEventKind::KeyUp, 'A'));
+    Pump();
+    const LPARAM first = 1;
+    const LPARAM repeat = 1 | (LPARAM{1} << 30);
+    const LPARAM typed = static_cast<LPARAM>(u'a') << 32;
+    const std::vector<Expected> expected = {
+        {"w", WM_KEYDOWN, 'A', first | typed},  {"w", WM_CHAR, u'a', first},
+        {"w", WM_KEYDOWN, 'A', repeat | typed}, {"w", WM_CHAR, u'a', repeat},
+        {"w", WM_KEYDOWN, 'A', repeat | typed}, {"w", WM_CHAR, u'a', repeat},
+        {"w", WM_KEYUP, 'A', repeat | (LPARAM{1} << 31)},
+    };
+    EXPECT_EQ(spy.Mismatch(expected), "");
+}
+
 TEST_F(FocusCaptureTest, SetFocusTellsBothWindowsAndReturnsThePrevious) {
     EXPECT_EQ(SetFocus(left), main);
     EXPECT_EQ(SetFocus(right), left);

@@ -172,18 +172,21 @@ TEST_F(PaintTest, TheLoopPaintsAndPresentsBeforeItWaitsForTheHost) {
     EXPECT_EQ(RunLoop(), 0);
     EXPECT_FALSE(host->ranDry);
     EXPECT_EQ(host->waits, 2);
-    EXPECT_GE(host->presents - presentsBefore, 2);
-    EXPECT_EQ(waitsAtPaint, std::vector<int>{0});  // painted once, before the first wait
+    EXPECT_EQ(host->presents - presentsBefore, 1);  // the key drew nothing: no second frame
+    EXPECT_EQ(waitsAtPaint, std::vector<int>{0});   // painted once, before the first wait
     EXPECT_EQ(host->lastTimeout, -1);
     EXPECT_FALSE(IsWindow(w));
 }
 
-TEST_F(PaintTest, IdleHooksRunBeforeTheLoopWaitsAndShortenTheWait) {
+// A hook's descriptors join the wait instead of a time-out: an idle loop sleeps.
+TEST_F(PaintTest, IdleHooksRunBeforeTheLoopWaitsOnTheirDescriptors) {
     HWND w = Top("w");
     int hookRuns = 0;
-    device::AddIdleHook([&] {
-        if (++hookRuns == 2) PostMessageW(w, WM_CLOSE, 0, 0);
-    });
+    device::AddIdleHook(
+        [&] {
+            if (++hookRuns == 2) PostMessageW(w, WM_CLOSE, 0, 0);
+        },
+        [](std::vector<int>& fds) { fds.push_back(7); });
     spy.handlers["w"] = [](HWND, UINT message, WPARAM, LPARAM, LRESULT&) {
         if (message == WM_DESTROY) PostQuitMessage(5);
         return false;
@@ -192,7 +195,8 @@ TEST_F(PaintTest, IdleHooksRunBeforeTheLoopWaitsAndShortenTheWait) {
     EXPECT_EQ(RunLoop(), 5);
     EXPECT_EQ(hookRuns, 2);
     EXPECT_EQ(host->waits, 1);
-    EXPECT_EQ(host->lastTimeout, device::IdlePollMs);
+    EXPECT_EQ(host->lastTimeout, -1);
+    EXPECT_EQ(host->lastReadable, std::vector<int>{7});
 }
 
 TEST_F(PaintTest, APaintHandlerThatRunsALoopDoesNotStartANestedPaintPass) {

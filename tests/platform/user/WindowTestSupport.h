@@ -20,13 +20,19 @@
 
 namespace test {
 
-// Plays back batches of raw events, one batch for each time the loop waits. Runs dry with a Quit
+// Plays back batches of raw events, one batch for each time the loop waits. With no batch left
+// but a timer to wait for, its clock moves on to the timer; otherwise it runs dry with a Quit
 // event, so a loop that waits for input a test did not give ends instead of hanging.
 class PlaybackHost : public device::Host {
 public:
-    void WaitForEvents(int timeoutMs, std::vector<device::RawEvent>& events) override {
+    void WaitForEvents(const device::WaitRequest& request, std::vector<device::RawEvent>& events) override {
         ++waits;
-        lastTimeout = timeoutMs;
+        lastTimeout = request.timeoutMs;
+        lastReadable = request.readable;
+        if (batches.empty() && request.timeoutMs >= 0 && ++timerSleeps <= MaxTimerSleeps) {
+            now += static_cast<std::uint64_t>(request.timeoutMs);
+            return;
+        }
         if (batches.empty()) {
             ranDry = true;
             events.push_back(device::RawEvent{});
@@ -35,6 +41,7 @@ public:
         for (const auto& e : batches.front()) events.push_back(e);
         batches.pop_front();
     }
+    std::uint64_t NowMs() const override { return now; }
     void Present(const device::Framebuffer&) override { ++presents; }
     std::u16string ClipboardText() override { return {}; }
     void SetClipboardText(const std::u16string&) override {}
@@ -45,7 +52,11 @@ public:
     int waits = 0;
     int presents = 0;
     int lastTimeout = 0;
+    std::vector<int> lastReadable;
     bool ranDry = false;
+    std::uint64_t now = 1000;  // the host's clock, which tests move
+    static constexpr int MaxTimerSleeps = 1000;
+    int timerSleeps = 0;
 };
 
 inline device::RawEvent Key(device::RawEventKind kind, WORD key, char16_t ch = 0) {

@@ -293,6 +293,23 @@ TEST_F(SettingsStoreTest, AChangeOnDiskIsSeenAtTheNextOpen) {
     EXPECT_EQ(RegQueryValueExW(key, u"Mine", nullptr, nullptr, &data, &size), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(RegQueryValueExW(key, u"Ours", nullptr, nullptr, &data, &size), ERROR_SUCCESS);
     EXPECT_EQ(data, 2);
+// Writing the value the file already holds leaves the file alone (no new inode from a replacement);
+// a different value replaces it.
+TEST_F(SettingsStoreTest, AnUnchangedValueDoesNotRewriteTheFile) {
+    HKEY key = OpenProgramKey();
+    std::vector<BYTE> record = FontRecord();
+    ASSERT_EQ(RegSetValueExW(key, u"LogFont", 0, REG_BINARY, record.data(), 92), ERROR_SUCCESS);
+    struct stat before {};
+    ASSERT_EQ(::stat(File().c_str(), &before), 0);
+    EXPECT_EQ(RegSetValueExW(key, u"LogFont", 0, REG_BINARY, record.data(), 92), ERROR_SUCCESS);
+    struct stat same {};
+    ASSERT_EQ(::stat(File().c_str(), &same), 0);
+    EXPECT_EQ(same.st_ino, before.st_ino);
+    record[0] ^= 0xFF;
+    EXPECT_EQ(RegSetValueExW(key, u"LogFont", 0, REG_BINARY, record.data(), 92), ERROR_SUCCESS);
+    struct stat changed {};
+    ASSERT_EQ(::stat(File().c_str(), &changed), 0);
+    EXPECT_NE(changed.st_ino, before.st_ino);
     RegCloseKey(key);
 }
 

@@ -165,4 +165,44 @@ TEST_F(ListBoxTest, KeysAndStylusMoveTheCurrentItemAndNotify) {
     EXPECT_EQ(CodesFrom(51), (std::vector<WORD>{LBN_SELCHANGE, LBN_DBLCLK}));
 }
 
+// Held below the rows the current item moves on one row a tick, scrolling; held above, back up; let go,
+// it stops.
+TEST_F(ListBoxTest, AStylusHeldOutsideTheRowsScrollsOnATimer) {
+    HWND list = Create(u"LISTBOX", LBS_NOTIFY | WS_VSCROLL, 52, 10, 10, 120, 60);
+    for (int i = 0; i < 20; ++i) {
+        const std::u16string text(1, static_cast<char16_t>(u'a' + i));
+        test::AddItem(list, LB_ADDSTRING, text.c_str());
+    }
+    auto& clock = static_cast<test::QuietHost&>(device::CurrentHost());
+    const int rows = static_cast<int>(60 / SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+    auto current = [&] { return SendMessageW(list, LB_GETCURSEL, 0, 0); };
+    auto tick = [&] {
+        clock.now += 60;
+        Pump();
+    };
+    RECT item;
+    SendMessageW(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+    POINT inside{item.left + 4, (item.top + item.bottom) / 2};
+    POINT below{inside.x, 60 + 15};
+    POINT above{inside.x, -15};
+    for (POINT* p : {&inside, &below, &above}) ClientToScreen(list, p);
+
+    Raw(device::RawEventKind::StylusDown, inside.x, inside.y);
+    EXPECT_EQ(current(), 0);
+    Raw(device::RawEventKind::StylusMove, below.x, below.y);
+    EXPECT_EQ(current(), rows);  // the row just below the visible ones
+    tick();
+    tick();
+    EXPECT_EQ(current(), rows + 2);
+    EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 3);
+    Raw(device::RawEventKind::StylusMove, above.x, above.y);
+    tick();
+    EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 1);
+    Raw(device::RawEventKind::StylusUp, above.x, above.y);
+    const LRESULT released = current();
+    tick();
+    tick();
+    EXPECT_EQ(current(), released);
+}
+
 }  // namespace

@@ -23,7 +23,7 @@ namespace test {
 // ends instead of hanging.
 class IdleHost : public device::Host {
 public:
-    void WaitForEvents(int, std::vector<device::RawEvent>& events) override {
+    void WaitForEvents(const device::WaitRequest&, std::vector<device::RawEvent>& events) override {
         if (++waits > 1000) events.push_back(device::RawEvent{});
     }
     void Present(const device::Framebuffer&) override {}

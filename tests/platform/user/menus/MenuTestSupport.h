@@ -11,7 +11,7 @@ namespace test {
 class StepHost : public PlaybackHost {
 public:
     using Step = std::function<std::vector<device::RawEvent>()>;
-    void WaitForEvents(int timeoutMs, std::vector<device::RawEvent>& events) override {
+    void WaitForEvents(const device::WaitRequest& request, std::vector<device::RawEvent>& events) override {
         if (!steps.empty()) {
             Step step = std::move(steps.front());
             steps.erase(steps.begin());
@@ -19,7 +19,7 @@ public:
             ++waits;
             return;
         }
-        PlaybackHost::WaitForEvents(timeoutMs, events);
+        PlaybackHost::WaitForEvents(request, events);
     }
     std::vector<Step> steps;
 };
