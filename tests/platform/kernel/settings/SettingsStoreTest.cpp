@@ -293,6 +293,9 @@ TEST_F(SettingsStoreTest, AChangeOnDiskIsSeenAtTheNextOpen) {
     EXPECT_EQ(RegQueryValueExW(key, u"Mine", nullptr, nullptr, &data, &size), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(RegQueryValueExW(key, u"Ours", nullptr, nullptr, &data, &size), ERROR_SUCCESS);
     EXPECT_EQ(data, 2);
+    RegCloseKey(key);
+}
+
 // Writing the value the file already holds leaves the file alone (no new inode from a replacement);
 // a different value replaces it.
 TEST_F(SettingsStoreTest, AnUnchangedValueDoesNotRewriteTheFile) {
@@ -369,8 +372,11 @@ TEST_F(SettingsStoreTest, AFileEditedByHandIsReadAsMeant) {
     ::mkdir(folder.Host("quiltpage").c_str(), 0700);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        WriteHostFile(File(), std::string(device::SettingsHeader) + "  \r\n\r\n[HKEY_CURRENT_USER\\Software\\Quiltpage] \t\r\n" +
+        // Replaced as an editor saves it, so the store sees a new file each time.
+        const std::string edited = File() + ".new";
+        WriteHostFile(edited, std::string(device::SettingsHeader) + "  \r\n\r\n[HKEY_CURRENT_USER\\Software\\Quiltpage] \t\r\n" +
                                   c.line + "\r\n\"Other\"=dword:00000001\r\n");
+        ASSERT_EQ(::rename(edited.c_str(), File().c_str()), 0);
         HKEY key = OpenProgramKey();
         BYTE data[16] = {};
         DWORD size = sizeof data;
