@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string script = Runnable(std::string_view(reinterpret_cast<const char*>(data), size));
 
     device::ResetWindowSystem();
-    device::SetCurrentHost(std::make_unique<device::HeadlessHost>([](int, std::vector<device::RawEvent>&) {}));
+    device::SetCurrentHost(std::make_unique<device::HeadlessHost>([](std::uint64_t, std::vector<device::RawEvent>&) { return -1; }));
     device::RegisterSystemClasses();
     WNDCLASSW frame{};
     frame.lpfnWndProc = FrameProc;
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ostringstream err;
     device::ScriptRunner runner(std::make_unique<std::istringstream>(script), out, err);
     device::SetCurrentHost(std::make_unique<device::HeadlessHost>(
-        [&runner](int timeoutMs, std::vector<device::RawEvent>& events) { runner.Next(timeoutMs, events); }));
+        [&runner](std::uint64_t nowMs, std::vector<device::RawEvent>& events) { return runner.Next(nowMs, events); }));
     MSG msg{};
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);
