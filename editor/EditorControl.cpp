@@ -75,3 +75,7 @@ void EditorControl::SetTabStops(int count, const int* distances) {
 }
 
 void EditorControl::SetRedraw(bool on) { SendMessageW(textControl, WM_SETREDRAW, on ? 1 : 0, 0); }
+
+bool EditorControl::IsModified() { return SendMessageW(textControl, EM_GETMODIFY, 0, 0) != 0; }
+
+void EditorControl::SetModified(bool modified) { SendMessageW(textControl, EM_SETMODIFY, modified ? 1 : 0, 0); }

@@ -38,6 +38,9 @@ public:
     void SetFont(HFONT font, bool redraw);
     void SetTabStops(int count, const int* distances);
     void SetRedraw(bool on);
+    // Changed since the text was set, loaded or saved (undo back to that point clears it again).
+    bool IsModified();
+    void SetModified(bool modified);
 
 private:
     HWND inputPanelPreference;

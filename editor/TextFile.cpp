@@ -146,7 +146,7 @@ LoadOutcome LoadTextFileWithOutcome(EditorControl& control, LPCWSTR path) {
     BYTE probe[ProbeSize];
     std::memset(probe, ProbeFill, sizeof(probe));
     DWORD probed = 0;
-    if (ReadFile(file.Get(), probe, ProbeSize, &probed, nullptr) && probed == 0) return LoadOutcome::Refused;
+    if (ReadFile(file.Get(), probe, ProbeSize, &probed, nullptr) && probed == 0) return LoadOutcome::Empty;
     Form form = Form::SingleByte;
     LONG textStart = 0;
     if (probe[0] == 0xFF && probe[1] == 0xFE) {
@@ -175,8 +175,8 @@ bool LoadTextFile(EditorControl& control, LPCWSTR path) {
     return LoadTextFileWithOutcome(control, path) == LoadOutcome::Loaded;
 }
 
-bool SaveTextFile(EditorControl& control, LPCWSTR path) {
-    HANDLE file = CreateReplacementFileW(path);
+bool SaveTextFile(EditorControl& control, LPCWSTR path, DWORD flags) {
+    HANDLE file = CreateReplacementFileExW(path, flags);
     if (file == INVALID_HANDLE_VALUE) return false;
     const int count = control.LineCount();
     for (int line = 0; line < count; ++line) {

@@ -5,6 +5,7 @@
 
 #include "app/AboutDialog.h"
 #include "core/WideString.h"
+#include "editor/RecoveryFile.h"
 #include "html/FontDialog.h"
 #include "html/LinkDialog.h"
 #include "html/MarkupTable.h"
@@ -51,7 +52,9 @@ EditorWindow::~EditorWindow() {
 }
 
 void EditorWindow::OnDestroy() {
-    AutoSave(nullptr);
+    // What cannot be saved where it belongs is kept where it can be found again.
+    if (!AutoSave(nullptr) && !KeepRecoveryCopy(textControl, documentPath))
+        OutputDebugStringW(u"quiltpage: the document could not be saved, nor kept in a recovery file\n");
     editorFont.SaveToSettings();
 }
 
@@ -196,11 +199,12 @@ void EditorWindow::RunOpen(HWND owner, WORD) {
     OpenDocument();
 }
 
-void EditorWindow::RunSave(HWND owner, WORD) { AutoSave(owner); }
+void EditorWindow::RunSave(HWND owner, WORD) { AutoSave(owner, SaveWhen::Always); }
 
 void EditorWindow::RunSaveAs(HWND, WORD) { SaveDocumentAs(); }
 
 void EditorWindow::RunPreview(HWND owner, WORD) {
-    AutoSave(owner);
+    // The browser needs the file: an unchanged document is written only when it is not on disk.
+    AutoSave(owner, FileExists(documentPath) ? SaveWhen::Changed : SaveWhen::Always);
     PreviewDocument(owner);
 }

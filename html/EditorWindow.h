@@ -26,7 +26,13 @@ public:
     void InsertMarkup(LPCWSTR opening, LPCWSTR closing);
 
     // File commands.
-    void AutoSave(HWND owner);
+    enum class SaveWhen { Changed, Always };
+    // The silent save: a document with text is written when it changed (or always); false when
+    // writing failed, which the user was told about.
+    bool AutoSave(HWND owner, SaveWhen when = SaveWhen::Changed);
+    // Writes the document to its path; the first save of a never-named document takes the next free
+    // default name when its own was taken meanwhile.
+    bool WriteDocument();
     void NewDocument();
     void OpenDocument();
     void SaveDocumentAs();
@@ -61,6 +67,7 @@ private:
 
     LPWSTR toolTips[ToolTipCount];
     WCHAR documentPath[MAX_PATH];
+    bool documentNamed = false;  // the path was chosen or written, not only proposed by MakeDefaultPath
     EditorFont editorFont;
     EditorControl textControl;
 };

@@ -15,6 +15,7 @@ constexpr int MessageSize = 256;
 constexpr LPCWSTR DefaultName = u"Default";
 // "\" + "Default" + up to ten digits + ".html" + terminator.
 constexpr size_t DefaultNameRoom = 1 + 7 + 10 + 5 + 1;
+constexpr int MaxDefaultNameRaces = 100;
 
 void CopyPath(LPWSTR target, LPCWSTR source) {
     lstrcpynW(target, source, MAX_PATH);
@@ -22,12 +23,31 @@ void CopyPath(LPWSTR target, LPCWSTR source) {
 
 }  // namespace
 
-void EditorWindow::AutoSave(HWND owner) {
-    if (textControl.TextLength() < 1) return;
-    if (SaveTextFile(textControl, documentPath)) return;
+bool EditorWindow::AutoSave(HWND owner, SaveWhen when) {
+    if (textControl.TextLength() < 1) return true;
+    // A document only read is never rewritten: a save would change its line breaks and code page.
+    if (when == SaveWhen::Changed && !textControl.IsModified()) return true;
+    if (WriteDocument()) return true;
     WideString message;
     message.LoadFromResource(instance, IDS_SAVE_FAILED, MessageSize);
     MessageBoxW(owner, message.Buffer() ? message.Buffer() : u"", GetTitle(), MB_OK | MB_ICONSTOP);
+    return false;
+}
+
+bool EditorWindow::WriteDocument() {
+    // A default name proposed at start-up may have been taken by another program since: that file
+    // is not this document's and is never replaced by it.
+    for (int attempt = 0; attempt < MaxDefaultNameRaces; ++attempt) {
+        const DWORD flags = REPLACEMENT_KEEP_BACKUP | (documentNamed ? 0 : REPLACEMENT_NEW_ONLY);
+        if (SaveTextFile(textControl, documentPath, flags)) {
+            documentNamed = true;
+            textControl.SetModified(false);
+            return true;
+        }
+        if (documentNamed || GetLastError() != ERROR_FILE_EXISTS) return false;
+        MakeDefaultPath(documentPath);
+    }
+    return false;
 }
 
 void EditorWindow::NewDocument() {
@@ -36,6 +56,7 @@ void EditorWindow::NewDocument() {
     chooser.LoadTitle(instance, IDS_SAVE_AS_TITLE);
     if (!chooser.RunSave(window)) return;
     CopyPath(documentPath, chooser.File());
+    documentNamed = true;
     textControl.Clear();
 }
 
@@ -46,17 +67,23 @@ void EditorWindow::OpenDocument() {
     if (!chooser.RunOpen(window)) return;
     WCHAR previousPath[MAX_PATH];
     CopyPath(previousPath, documentPath);
+    const bool previousNamed = documentNamed;
     CopyPath(documentPath, chooser.File());
+    documentNamed = true;
     textControl.SetRedraw(false);
     const LoadOutcome outcome = LoadTextFileWithOutcome(textControl, chooser.File());
-    if (outcome != LoadOutcome::Loaded) {
-        ShowErrorBox(window, IDS_LOAD_FAILED);
-        // The chosen file must never be overwritten by what the control holds now: the previous
-        // document goes back to its own path, a partial read gets a fresh default name.
-        if (outcome == LoadOutcome::NotOpened)
-            CopyPath(documentPath, previousPath);
-        else
-            MakeDefaultPath(documentPath);
+    if (outcome != LoadOutcome::Loaded) ShowErrorBox(window, IDS_LOAD_FAILED);
+    // The chosen file must never be overwritten by what the control holds now: the previous
+    // document goes back to its own path, a partial read gets a fresh default name. An empty file
+    // has nothing to lose, so what is typed into it goes to it.
+    if (outcome == LoadOutcome::NotOpened) {
+        CopyPath(documentPath, previousPath);
+        documentNamed = previousNamed;
+    } else if (outcome == LoadOutcome::Refused) {
+        MakeDefaultPath(documentPath);
+        documentNamed = false;
+    } else {
+        textControl.SetModified(false);
     }
     textControl.SetRedraw(true);
 }
@@ -67,7 +94,11 @@ void EditorWindow::SaveDocumentAs() {
     chooser.LoadTitle(instance, IDS_SAVE_AS_TITLE);
     if (!chooser.RunSave(window)) return;
     CopyPath(documentPath, chooser.File());
-    if (!SaveTextFile(textControl, chooser.File())) ShowErrorBox(window, IDS_SAVE_FAILED);
+    documentNamed = true;
+    if (SaveTextFile(textControl, chooser.File(), REPLACEMENT_KEEP_BACKUP))
+        textControl.SetModified(false);
+    else
+        ShowErrorBox(window, IDS_SAVE_FAILED);
 }
 
 void EditorWindow::PreviewDocument(HWND owner) {

@@ -50,6 +50,22 @@ constexpr DWORD ERROR_CANT_RESOLVE_FILENAME = 1921;
 DWORD GetLastError();
 void SetLastError(DWORD error);
 
+// ---- Time and diagnostics ----------------------------------------------------------------------
+
+struct SYSTEMTIME {
+    WORD wYear;
+    WORD wMonth;
+    WORD wDayOfWeek;
+    WORD wDay;
+    WORD wHour;
+    WORD wMinute;
+    WORD wSecond;
+    WORD wMilliseconds;
+};
+void GetLocalTime(SYSTEMTIME* time);
+// The device's debugger is its standard error: the text goes there as it is (UTF-8).
+void OutputDebugStringW(LPCWSTR text);
+
 // ---- Local heap -------------------------------------------------------------------------------
 
 constexpr UINT LMEM_FIXED = 0x0000;
@@ -138,12 +154,21 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data);
 BOOL FindNextFileW(HANDLE find, WIN32_FIND_DATAW* data);
 BOOL FindClose(HANDLE find);
 
-// Atomic replace for saving. The handle names a new temporary file in the target's folder (a
-// symbolic link is resolved first, so the save writes through it); ReadFile, WriteFile and the
-// pointer calls work on it. Commit flushes it, gives it the target's permission bits (the umask
-// default for a new file), renames it over the target and closes it; on failure the temporary
-// is removed, the target is untouched and the last error says why. Either way the handle is gone.
+// Safe replace for saving. The handle stands for a new file that replaces the target at the commit
+// (a symbolic link is resolved first, so the save writes through it); ReadFile, WriteFile and the
+// pointer calls work on it. Until the commit the target is untouched and the new file has no name,
+// so a crash leaves nothing behind. Commit flushes it, gives it the target's owner and permission
+// bits (the umask default for a new file) and renames it over the target; where no file can be made
+// beside the target, or the target has other hard links, it writes the target in place after a
+// flushed private copy of the old bytes, which is put back if the writing fails. On failure the
+// target is as it was and the last error says why. Either way the handle is gone.
 HANDLE CreateReplacementFileW(LPCWSTR target);
+// With flags: REPLACEMENT_NEW_ONLY makes the open fail with ERROR_FILE_EXISTS when the target exists
+// and the commit fail the same way when a file took its name meanwhile; REPLACEMENT_KEEP_BACKUP keeps
+// the replaced bytes the first time in the run that a file this run did not write is replaced.
+constexpr DWORD REPLACEMENT_NEW_ONLY = 0x1;
+constexpr DWORD REPLACEMENT_KEEP_BACKUP = 0x2;
+HANDLE CreateReplacementFileExW(LPCWSTR target, DWORD flags);
 BOOL CommitReplacementFile(HANDLE replacement);
 void AbandonReplacementFile(HANDLE replacement);
 

@@ -70,6 +70,8 @@ void SHInputDialog(HWND dialog, UINT message, WPARAM wParam);
 
 // Special folders.
 constexpr int CSIDL_PERSONAL = 5;
+// Where the device keeps per-user state of its programs: $XDG_STATE_HOME, else ~/.local/state.
+constexpr int CSIDL_LOCAL_APPDATA = 0x1C;
 BOOL SHGetSpecialFolderPath(HWND owner, LPWSTR path, int folder, BOOL create);
 
 // Launching documents.

@@ -6,6 +6,7 @@
 #include "platform/api/kernel.h"
 #include "platform/api/shell.h"
 #include "platform/kernel/files/HostPaths.h"
+#include "platform/kernel/files/StateFolder.h"
 #include "platform/shell/DocumentsFolder.h"
 
 namespace {
@@ -24,12 +25,14 @@ bool MakeFolders(const std::string& path) {
 }  // namespace
 
 BOOL SHGetSpecialFolderPath(HWND, LPWSTR path, int folder, BOOL create) {
-    if (!path || folder != CSIDL_PERSONAL) {
+    if (!path || (folder != CSIDL_PERSONAL && folder != CSIDL_LOCAL_APPDATA)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     path[0] = 0;
-    const std::optional<std::string> hostPath = device::DocumentsFolderHostPath(device::ProcessEnvironment());
+    const std::optional<std::string> hostPath = folder == CSIDL_PERSONAL
+                                                    ? device::DocumentsFolderHostPath(device::ProcessEnvironment())
+                                                    : std::optional<std::string>(device::StateHome());
     if (!hostPath) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return FALSE;

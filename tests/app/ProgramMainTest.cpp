@@ -137,6 +137,7 @@ TEST_P(ProgramMainTest, ASecondStartHandsOverAndEnds) {
     std::u16string textAfter;
     EXPECT_EQ(Run([&](HWND main) {
                   SetDlgItemTextW(main, TextControlId, u"kept");
+                  SendDlgItemMessageW(main, TextControlId, EM_SETMODIFY, TRUE, 0);  // as if typed
                   AppWindow* before = CurrentWindow;
                   WCHAR commandLine[] = u"page.html";
                   second = ProgramMain(program.instance, nullptr, commandLine, SW_SHOW);

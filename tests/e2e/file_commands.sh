@@ -69,6 +69,17 @@ grep -q 'Unable to load the file.' <<< "$OUT" || fail "no load error shown"
 expect_eq "$(tail -n 2 <<< "$OUT" | head -n 1)" "" "control after a failed open"
 expect_eq "$(hex_of "$DOCS/blank.html")" "" "the chosen file was not overwritten"
 expect_eq "$(hex_of "$DOCS/Default1.html")" "6f 6c 64 0d 0a" "the previous document was saved first"
+
+# An empty file has nothing to lose: what is typed after opening it is saved to it.
+run_script <<'SCRIPT'
+menu Tools "Open File..."
+type blank.html
+done
+done
+type now
+menu Tools Save
+SCRIPT
+expect_eq "$(hex_of "$DOCS/blank.html")" "6e 6f 77 0d 0a" "text typed into an opened empty file"
 XDG_DOCUMENTS_DIR=/proc
 # A failed silent save tells the user and the command goes on (even root cannot create files in /proc).
 run_script <<'SCRIPT'

@@ -153,6 +153,16 @@ TEST_P(TextFileTest, AFileThatCannotBeOpenedLeavesTheControlAlone) {
     EXPECT_EQ(LoadTextFileWithOutcome(control, DevicePath("missing.txt").c_str()), LoadOutcome::NotOpened);
 }
 
+// An empty file is told apart from one refused part way: it has nothing a save could lose.
+TEST_P(TextFileTest, AnEmptyFileIsRefusedAsEmpty) {
+    SetText(u"before");
+    WriteHostFile("empty.txt", "");
+    EXPECT_EQ(LoadTextFileWithOutcome(control, DevicePath("empty.txt").c_str()), LoadOutcome::Empty);
+    EXPECT_EQ(Text(), u"");
+    WriteHostFile("marked.txt", Bytes("\xFF\xFE\0\0", 4));
+    EXPECT_EQ(LoadTextFileWithOutcome(control, DevicePath("marked.txt").c_str()), LoadOutcome::Refused);
+}
+
 TEST_P(TextFileTest, ACharacterSplitBetweenChunksIsKept) {
     // 63 ASCII bytes put the euro sign's three bytes across the first 64-byte boundary.
     const Bytes euro = Utf8() ? "\xE2\x82\xAC" : "\x80";

@@ -44,7 +44,11 @@ protected:
     }
 
     void Command(int id) { SendMessageW(editor->Window(), WM_COMMAND, MAKEWPARAM(id, 0), 0); }
-    void SetText(const std::u16string& text) { SetWindowTextW(editor->TextControl().Handle(), text.c_str()); }
+    // As if typed: the document counts as changed.
+    void SetText(const std::u16string& text) {
+        SetWindowTextW(editor->TextControl().Handle(), text.c_str());
+        editor->TextControl().SetModified(true);
+    }
     std::u16string Text() {
         const int length = editor->TextControl().TextLength();
         std::u16string text(static_cast<size_t>(length) + 1, u'\0');

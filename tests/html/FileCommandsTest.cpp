@@ -214,7 +214,7 @@ TEST_F(FileCommandsTest, AnUnusableDocumentsFolderGivesAWholeNameElsewhere) {
 }
 
 TEST_F(FileCommandsTest, AFailedOpenNeverLetsASilentSaveOverwriteTheChosenFile) {
-    // Refused: an empty file. The control is empty; the path becomes a fresh default name.
+    // An empty file: the control is empty and the path names that file, which has nothing to lose.
     SetText(u"first");
     test::WriteHostFile(home.Documents() / "empty.html", "");
     device.ThenChoose(InDocuments("empty.html"));
@@ -223,11 +223,11 @@ TEST_F(FileCommandsTest, AFailedOpenNeverLetsASilentSaveOverwriteTheChosenFile) 
     EXPECT_TRUE(device.boxes[1].Shows(LoadFailed));
     EXPECT_EQ(device.boxes[1].caption, u"Quiltpage");
     EXPECT_EQ(Text(), u"");
-    EXPECT_EQ(Path(), InDocuments("Default2.html")) << "Default1.html holds the first document now";
+    EXPECT_EQ(Path(), InDocuments("empty.html"));
     SetText(u"typed after");
     Command(Save);
-    EXPECT_EQ(test::ReadHostFile(home.Documents() / "empty.html"), "");
-    EXPECT_EQ(test::ReadHostFile(home.Documents() / "Default2.html"), "typed after\r\n");
+    EXPECT_EQ(test::ReadHostFile(home.Documents() / "empty.html"), "typed after\r\n");
+    EXPECT_EQ(test::ReadHostFile(home.Documents() / "Default1.html"), "first\r\n");
 
     // Refused part way: a read fails after some of the file is in the control.
     const std::string long_(300, 'x');
@@ -241,7 +241,7 @@ TEST_F(FileCommandsTest, AFailedOpenNeverLetsASilentSaveOverwriteTheChosenFile) 
     Command(OpenFile);
     ASSERT_EQ(device.boxes.size(), 2u);
     EXPECT_TRUE(device.boxes[1].Shows(LoadFailed));
-    EXPECT_EQ(Path(), InDocuments("Default3.html"));
+    EXPECT_EQ(Path(), InDocuments("Default2.html")) << "Default1.html holds the first document";
     Command(Save);
     EXPECT_EQ(test::ReadHostFile(home.Documents() / "long.html"), long_);
 
@@ -269,3 +269,35 @@ TEST_F(FileCommandsTest, AFailedOpenNeverLetsASilentSaveOverwriteTheChosenFile) 
 }
 
 }  // namespace
+
+// A document that did not come from a file never replaces it: the default name proposed at start-up
+// is given up when another program has taken it since.
+TEST_F(FileCommandsTest, TheFirstSaveTakesTheNextDefaultNameWhenItsOwnWasTaken) {
+    test::WriteHostFile(home.Documents() / "Default1.html", "theirs");
+    test::WriteHostFile(home.Documents() / "Default2.html", "theirs too");
+    SetText(u"mine");
+    Command(Save);
+    EXPECT_EQ(Path(), InDocuments("Default3.html"));
+    EXPECT_EQ(test::ReadHostFile(home.Documents() / "Default3.html"), "mine\r\n");
+    EXPECT_EQ(test::ReadHostFile(home.Documents() / "Default1.html"), "theirs");
+    // Once written, the file is the document's own: later saves replace it.
+    SetText(u"mine, changed");
+    Command(Save);
+    EXPECT_EQ(test::ReadHostFile(home.Documents() / "Default3.html"), "mine, changed\r\n");
+    EXPECT_TRUE(device.boxes.empty());
+}
+
+// Silent saves write only a changed document; Save writes one that was only read.
+TEST_F(FileCommandsTest, OnlyAChangedDocumentIsSavedSilently) {
+    test::WriteHostFile(home.Documents() / "read.html", "abc");
+    device.ThenChoose(InDocuments("read.html"));
+    Command(OpenFile);
+    ASSERT_EQ(Text(), u"abc");
+    device.ThenPress(IDCANCEL);
+    Command(NewFile);
+    Command(Preview);
+    EXPECT_EQ(test::ReadHostFile(home.Documents() / "read.html"), "abc");
+    Command(Save);
+    EXPECT_EQ(test::ReadHostFile(home.Documents() / "read.html"), "abc\r\n");
+    EXPECT_EQ(device.boxes.size(), 2u) << "the Open and New dialogs, and no warning";
+}

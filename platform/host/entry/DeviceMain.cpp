@@ -13,6 +13,8 @@
 #include "platform/api/resources.h"
 #include "platform/host/Inspection.h"
 #include "platform/host/Version.h"
+#include "platform/host/entry/CloseSignals.h"
+#include "platform/host/entry/ClosingHost.h"
 #include "platform/host/entry/DescriptorStreamBuffer.h"
 #include "platform/host/entry/DeviceArguments.h"
 #include "platform/host/entry/WindowHostLoader.h"
@@ -74,6 +76,8 @@ int DeviceMain(int argc, char** argv, ProgramEntry entry, const ResourceModuleDa
     Options() = parsed.options;
     // A reader that goes away must show as a failed write, not end the program before it saved.
     std::signal(SIGPIPE, SIG_IGN);
+    // Before the window host starts, which then leaves these signals to us.
+    InstallCloseSignals();
 
     std::string error;
     std::unique_ptr<std::istream> script = OpenScript(Options().scriptPath, error);
@@ -97,14 +101,14 @@ int DeviceMain(int argc, char** argv, ProgramEntry entry, const ResourceModuleDa
         };
     }
     if (Options().headless) {
-        SetCurrentHost(std::make_unique<HeadlessHost>(std::move(input)));
+        SetCurrentHost(std::make_unique<ClosingHost>(std::make_unique<HeadlessHost>(std::move(input))));
     } else {
         std::unique_ptr<Host> window = LoadWindowHost(Options().zoom, std::move(input), error);
         if (!window) {
             std::cerr << "quiltpage: " << error << std::endl;
             return ExitNoDisplay;
         }
-        SetCurrentHost(std::move(window));
+        SetCurrentHost(std::make_unique<ClosingHost>(std::move(window)));
     }
 
     RegisterSystemClasses();

@@ -1,6 +1,7 @@
 #include "platform/kernel/faults/FaultInjection.h"
 
 #include <atomic>
+#include <cerrno>
 #include <mutex>
 
 #include "platform/kernel/faults/ThreadCounters.h"
@@ -19,6 +20,10 @@ struct Faults {
     bool shortWriteArmed = false;
     std::size_t shortWriteRemaining = 0;
     DWORD commitError = 0;
+    bool stepArmed = false;
+    CommitStep step = CommitStep::Flush;
+    DWORD stepError = 0;
+    bool refuseUnnamed = false;
 };
 
 std::mutex faultsLock;
@@ -82,6 +87,20 @@ void FailNextCommit(DWORD error) {
     faults.commitError = error;
 }
 
+void FailCommitStep(CommitStep step, DWORD error) {
+    std::lock_guard lock(faultsLock);
+    Arm();
+    faults.stepArmed = true;
+    faults.step = step;
+    faults.stepError = error;
+}
+
+void RefuseUnnamedFiles() {
+    std::lock_guard lock(faultsLock);
+    Arm();
+    faults.refuseUnnamed = true;
+}
+
 void ResetFaultInjection() {
     std::lock_guard lock(faultsLock);
     faults = Faults{};
@@ -132,6 +151,31 @@ DWORD TakeCommitFault() {
     DWORD error = faults.commitError;
     faults.commitError = 0;
     return error;
+}
+
+bool TakeUnnamedFileFault() {
+    if (!Armed()) return false;
+    std::lock_guard lock(faultsLock);
+    return faults.refuseUnnamed;
+}
+
+int TakeCommitStepFault(CommitStep step) {
+    if (!Armed()) return 0;
+    std::lock_guard lock(faultsLock);
+    if (!faults.stepArmed || faults.step != step) return 0;
+    faults.stepArmed = false;
+    // The host error that stands for the platform's: a full disk or a plain I/O failure.
+    switch (faults.stepError) {
+        case ERROR_DISK_FULL: return ENOSPC;
+        case ERROR_ACCESS_DENIED: return EACCES;
+        default: return EIO;
+    }
+}
+
+int CommitStepError(CommitStep step, bool succeeded) {
+    const int failed = succeeded ? 0 : errno;
+    if (int fault = TakeCommitStepFault(step); fault != 0) return fault;
+    return failed;
 }
 
 }  // namespace device

@@ -11,6 +11,12 @@
 //   ShortWriteAfter(bytes)     a disk that fills up silently: writes succeed but deliver only up to
 //                              `bytes` more bytes in total, then 0
 //   FailNextCommit(error)      the next CommitReplacementFile fails, target untouched
+//   FailCommitStep(step, error)
+//                              one step of the next replacement commit fails: the flush, the change
+//                              of mode, the rename (or link) or the close (the descriptor is still
+//                              closed, as a close that reports a delayed write error does)
+//   RefuseUnnamedFiles()       file systems make no unnamed files (as those without O_TMPFILE), so
+//                              replacements fall back to a named temporary beside the target
 //   ResetFaultInjection()      disarms everything
 //   ScopedFaultInjection       resets when the test's scope ends
 //   AllocationCalls(), ReadCalls(), WriteCalls()
@@ -31,6 +37,9 @@ void FailNthWrite(int nth, DWORD error = ERROR_WRITE_FAULT);
 void FailAllWrites(DWORD error = ERROR_DISK_FULL);
 void ShortWriteAfter(std::size_t bytes);
 void FailNextCommit(DWORD error = ERROR_WRITE_FAULT);
+enum class CommitStep { Flush, ModeChange, Rename, Close };
+void FailCommitStep(CommitStep step, DWORD error = ERROR_WRITE_FAULT);
+void RefuseUnnamedFiles();
 void ResetFaultInjection();
 
 class ScopedFaultInjection {
@@ -55,5 +64,11 @@ DWORD TakeWriteFault();
 // How many of the requested bytes this write may deliver.
 std::size_t WriteAllowance(std::size_t requested);
 DWORD TakeCommitFault();
+// True when unnamed files are to be refused.
+bool TakeUnnamedFileFault();
+// Non-zero: the errno this step of a commit is to fail with.
+int TakeCommitStepFault(CommitStep step);
+// The errno of a step that was carried out: the injected fault, else errno when it failed, else 0.
+int CommitStepError(CommitStep step, bool succeeded);
 
 }  // namespace device

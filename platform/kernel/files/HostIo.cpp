@@ -32,4 +32,17 @@ int WriteFully(int descriptor, const char* data, std::size_t count) {
     return 0;
 }
 
+int CopyFully(int from, int to) {
+    char chunk[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(from, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return 0;
+        if (int error = WriteFully(to, chunk, static_cast<std::size_t>(n)); error != 0) return error;
+    }
+}
+
 }  // namespace device

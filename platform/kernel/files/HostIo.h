@@ -17,4 +17,7 @@ int OpenWithoutHanging(const std::string& hostPath, int flags, mode_t mode, stru
 // 0 once all `count` bytes are written, else the errno of the write that failed (left in errno too).
 int WriteFully(int descriptor, const char* data, std::size_t count);
 
+// Copies from `from`'s position to its end, onto `to` at its position: 0, else the failing errno.
+int CopyFully(int from, int to);
+
 }  // namespace device

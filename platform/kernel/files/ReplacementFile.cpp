@@ -3,20 +3,29 @@
 #include "platform/kernel/files/FileObjects.h"
 #include "platform/kernel/files/HostPaths.h"
 
-HANDLE CreateReplacementFileW(LPCWSTR target) {
+HANDLE CreateReplacementFileW(LPCWSTR target) { return CreateReplacementFileExW(target, 0); }
+
+HANDLE CreateReplacementFileExW(LPCWSTR target, DWORD flags) {
+    if ((flags & ~(REPLACEMENT_NEW_ONLY | REPLACEMENT_KEEP_BACKUP)) != 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    device::ReplaceFlags options = device::ReplaceFlags::None;
+    if (flags & REPLACEMENT_NEW_ONLY) options = options | device::ReplaceFlags::NewOnly;
+    if (flags & REPLACEMENT_KEEP_BACKUP) options = options | device::ReplaceFlags::KeepBackup;
     std::string hostPath;
     if (DWORD error = device::HostPathForCall(target, hostPath); error != ERROR_SUCCESS) {
         SetLastError(error);
         return INVALID_HANDLE_VALUE;
     }
     auto replacement = std::make_unique<device::HostReplacement>();
-    if (DWORD error = replacement->Open(hostPath); error != ERROR_SUCCESS) {
+    if (DWORD error = replacement->Open(hostPath, options); error != ERROR_SUCCESS) {
         SetLastError(error);
         return INVALID_HANDLE_VALUE;
     }
     auto file = std::make_shared<device::FileObject>();
     file->descriptor = replacement->Descriptor();
-    file->hostPath = replacement->TemporaryPath();
+    file->hostPath = replacement->WritePath();
     file->canRead = true;
     file->canWrite = true;
     file->replacement = std::move(replacement);

@@ -7,6 +7,8 @@
 #include "platform/api/kernel.h"
 #include "platform/kernel/codepages/Utf8Codec.h"
 #include "platform/kernel/WideStrings.h"
+#include "platform/kernel/settings/LargePages.h"
+#include "platform/kernel/settings/SettingsLineScan.h"
 
 namespace device {
 
@@ -194,6 +196,9 @@ class LineWalker {
 public:
     LineWalker(std::string_view text, std::size_t from, std::size_t to) : text(text.substr(0, to)), position(from) {}
 
+    std::size_t Position() const { return position; }
+    void Seek(std::size_t to) { position = to; }
+
     bool Next() {
         if (position >= text.size()) return false;
         start = position;
@@ -250,6 +255,12 @@ void DecodePath(std::string_view bytes, std::u16string& path) {
     path.assign(bytes.begin(), bytes.end());
 }
 
+// Paths mostly differ at their end, and many have the same length: the last unit is tried first.
+bool SamePath(std::u16string_view a, std::u16string_view b) {
+    return a.size() == b.size() && (a.empty() || FoldForIndex(a.back()) == FoldForIndex(b.back())) &&
+           SameFoldedName(a, b);
+}
+
 }  // namespace
 
 bool SameSettingsName(std::u16string_view a, std::u16string_view b) { return SameFoldedName(a, b); }
@@ -270,6 +281,27 @@ std::u16string_view SettingsSection::NameAt(std::size_t slot) const {
     walker.Next();
     ParseName(walker.line, nameScratch);
     return nameScratch;
+}
+
+bool SettingsSection::NameIs(std::size_t slot, std::u16string_view name) const {
+    const Slot& at = slots[slot];
+    if (at.value < 0) {
+        // Most names are plain ASCII between quotes: compared where they stand in the text.
+        const std::string_view line = std::string_view(*text).substr(at.start, at.length);
+        std::size_t i = 0;
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        if (i < line.size() && line[i] == '@') return name.empty();
+        if (i < line.size() && line[i] == '"') {
+            for (std::size_t n = 0; ++i < line.size(); ++n) {
+                const auto c = static_cast<unsigned char>(line[i]);
+                if (c == '"') return n == name.size();
+                // Escapes, characters beyond ASCII and joined lines are read by the parser.
+                if (c == '\\' || c >= 0x80) break;
+                if (n >= name.size() || FoldForIndex(c) != FoldForIndex(name[n])) return false;
+            }
+        }
+    }
+    return SameFoldedName(NameAt(slot), name);
 }
 
 SettingsValue& SettingsSection::Decoded(std::size_t slot) const {
@@ -299,12 +331,15 @@ void SettingsSection::EnsureIndexed() const {
         LineWalker walker(*text, line.start, line.start + line.length);
         walker.Next();
         ParseName(walker.line, name);
-        const std::size_t at = index.Insert(name, line.hash, slots.size(), [this](std::size_t i) { return NameAt(i); });
+        // Hashed only now: finds before the index compare names in the text.
+        Slot hashed = line;
+        hashed.hash = FoldedNameHash(name);
+        const std::size_t at = index.Insert(name, hashed.hash, slots.size(), [this](std::size_t i) { return NameAt(i); });
         // A later line of the same name replaces the value where it first stood.
         if (at == slots.size()) {
-            slots.push_back(line);
+            slots.push_back(hashed);
         } else {
-            slots[at] = line;
+            slots[at] = hashed;
         }
     }
 }
@@ -338,15 +373,14 @@ void SettingsSection::ForEachValue(const std::function<void(const SettingsValue&
 }
 
 SettingsValue* SettingsSection::Find(std::u16string_view name) {
-    const std::uint32_t hash = FoldedNameHash(name);
     if (!indexed && ++unindexedFinds <= FindsBeforeIndexing) {
         for (std::size_t i = slots.size(); i-- > 0;) {
-            if (slots[i].hash == hash && SameFoldedName(NameAt(i), name)) return &Decoded(i);
+            if (NameIs(i, name)) return &Decoded(i);
         }
         return nullptr;
     }
     EnsureIndexed();
-    const auto found = index.Find(name, hash, [this](std::size_t i) { return NameAt(i); });
+    const auto found = index.Find(name, [this](std::size_t i) { return NameAt(i); });
     return found ? &Decoded(*found) : nullptr;
 }
 
@@ -412,6 +446,18 @@ std::u16string_view SettingsDocument::KeyPath(std::size_t key) const {
     return PathOf(keys[key].record).substr(0, keys[key].length);
 }
 
+std::size_t SettingsDocument::AppendAsciiRecord(std::string_view path) {
+    Record added;
+    added.pathStart = static_cast<std::uint32_t>(paths.size());
+    added.pathLength = static_cast<std::uint32_t>(path.size());
+    // Widened in place: appending from a byte range would build a temporary string for each header.
+    paths.resize(paths.size() + path.size());
+    std::copy(path.begin(), path.end(), paths.end() - static_cast<std::ptrdiff_t>(path.size()));
+    records.push_back(added);
+    sections.emplace_back();
+    return records.size() - 1;
+}
+
 std::size_t SettingsDocument::AppendRecord(std::u16string_view path, std::uint32_t hash) const {
     Record added;
     added.pathStart = static_cast<std::uint32_t>(paths.size());
@@ -474,7 +520,9 @@ void SettingsDocument::EnsureIndexed() const {
         return std::u16string_view(paths).substr(kept[k].pathStart, kept[k].pathLength);
     };
     for (std::size_t i = 0; i < records.size(); ++i) {
-        const Record& record = records[i];
+        Record& record = records[i];
+        // Hashed only now: lookups before the index compare paths, and most files never get this far.
+        record.hash = FoldedNameHash(PathOf(i));
         const std::size_t at = byPath.Insert(PathOf(i), record.hash, kept.size(), keptPath);
         if (at == kept.size()) {
             kept.push_back(record);
@@ -510,9 +558,8 @@ bool SettingsDocument::Searching() const {
 
 std::optional<std::size_t> SettingsDocument::FindRecord(std::u16string_view path) const {
     if (Searching()) {
-        const std::uint32_t hash = FoldedNameHash(path);
         for (std::size_t i = 0; i < records.size(); ++i) {
-            if (records[i].hash == hash && SameFoldedName(PathOf(i), path)) return i;
+            if (SamePath(PathOf(i), path)) return i;
         }
         return std::nullopt;
     }
@@ -528,7 +575,7 @@ SettingsSection SettingsDocument::Decode(std::size_t record) const {
     const auto take = [&](std::size_t from) {
         for (std::uint32_t body = records[from].firstBody; body != None; body = bodies[body].next) {
             for (std::uint32_t i = bodies[body].firstValue; i < bodies[body].endValue; ++i) {
-                section.slots.push_back({valueLines[i].start, valueLines[i].length, valueLines[i].hash, -1});
+                section.slots.push_back({valueLines[i].start, valueLines[i].length, 0, -1});
             }
         }
     };
@@ -536,7 +583,7 @@ SettingsSection SettingsDocument::Decode(std::size_t record) const {
     std::vector<std::size_t> parts{record};
     if (!indexed) {
         for (std::size_t i = record + 1; i < records.size(); ++i) {
-            if (records[i].hash == records[record].hash && SameFoldedName(PathOf(i), PathOf(record))) parts.push_back(i);
+            if (SamePath(PathOf(i), PathOf(record))) parts.push_back(i);
         }
     }
     std::size_t count = 0;
@@ -546,13 +593,29 @@ SettingsSection SettingsDocument::Decode(std::size_t record) const {
         }
     }
     section.slots.reserve(count);
+    PreferLargePages(section.slots.data(), section.slots.capacity() * sizeof(SettingsSection::Slot));
     for (std::size_t part : parts) take(part);
     section.indexed = section.slots.empty();
     return section;
 }
 
 SettingsSection& SettingsDocument::Materialise(std::size_t record) const {
-    if (!sections[record]) sections[record] = std::make_unique<SettingsSection>(Decode(record));
+    if (sections[record]) return *sections[record];
+    const std::uint32_t body = records[record].firstBody;
+    if (body != None && body == records[record].lastBody && bodies[body].firstValue == 0 &&
+        bodies[body].endValue == valueLines.size() && !valueLines.empty()) {
+        // Every value is this section's: its lines are moved, not copied. No body has any left.
+        auto section = std::make_unique<SettingsSection>();
+        section->path = PathOf(record);
+        section->text = text;
+        section->slots = std::move(valueLines);
+        section->indexed = false;
+        valueLines.clear();
+        bodies[body].endValue = 0;
+        sections[record] = std::move(section);
+        return *sections[record];
+    }
+    sections[record] = std::make_unique<SettingsSection>(Decode(record));
     return *sections[record];
 }
 
@@ -598,7 +661,7 @@ bool SettingsDocument::KeyExists(std::u16string_view path) const {
 
 // Reads the text into a document: every line is checked now, sections and values are only located.
 struct SettingsParser {
-    static SettingsParseResult Parse(std::string bytes) {
+    static SettingsParseResult Parse(std::string bytes, bool quick) {
         SettingsParseResult result;
         if (bytes.size() >= UINT32_MAX) return Failed(result, 1);
         SettingsDocument& document = result.document;
@@ -606,18 +669,56 @@ struct SettingsParser {
         const std::string_view text(*document.text);
         LineWalker walker(text, text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0, text.size());
         // Room for the most there can be, so nothing is moved while growing; pages never touched cost nothing.
-        document.valueLines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-        const auto headers = static_cast<std::size_t>(std::count(text.begin(), text.end(), '['));
+        // A value's line takes at least five bytes (@="" and its break), a header's twenty: bounds known
+        // without another pass over the text.
+        document.valueLines.reserve(text.size() / 5 + 1);
+        const std::size_t headers = text.size() / 20 + 1;
         document.records.reserve(headers);
         document.bodies.reserve(headers);
         document.sections.reserve(headers);
         document.paths.reserve(text.size());
+        PreferLargePages(document.valueLines.data(), document.valueLines.capacity() * sizeof(SettingsDocument::ValueLine));
+        PreferLargePages(document.records.data(), document.records.capacity() * sizeof(SettingsDocument::Record));
+        PreferLargePages(document.bodies.data(), document.bodies.capacity() * sizeof(SettingsDocument::Body));
+        PreferLargePages(document.sections.data(), document.sections.capacity() * sizeof(document.sections[0]));
+        PreferLargePages(document.paths.data(), document.paths.capacity() * sizeof(char16_t));
         std::uint32_t body = SettingsDocument::None;
         int lineNumber = 0;
         bool headerSeen = false;
         SettingsValue scratch;
         std::u16string path;
-        while (walker.Next()) {
+        const auto openBody = [&](std::size_t recordAt) {
+            SettingsDocument::Record& record = document.records[recordAt];
+            body = static_cast<std::uint32_t>(document.bodies.size());
+            const auto first = static_cast<std::uint32_t>(document.valueLines.size());
+            document.bodies.push_back({first, first, SettingsDocument::None});
+            if (record.lastBody != SettingsDocument::None) document.bodies[record.lastBody].next = body;
+            if (record.firstBody == SettingsDocument::None) record.firstBody = body;
+            record.lastBody = body;
+        };
+        const auto addValue = [&](std::size_t start, std::size_t end) {
+            document.valueLines.push_back(
+                {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end - start), 0, -1});
+            document.bodies[body].endValue = static_cast<std::uint32_t>(document.valueLines.size());
+        };
+        while (true) {
+            // Most lines are told by the quick scan; the rest, and the file's first line, by the parser.
+            if (quick && headerSeen && walker.Position() < text.size()) {
+                const std::size_t start = walker.Position();
+                const SettingsLineScan scan = ScanSettingsLine(text, start);
+                if (scan.kind != SettingsLineScan::Unsure && (scan.kind != SettingsLineScan::Value || body != SettingsDocument::None)) {
+                    lineNumber += scan.lines;
+                    walker.Seek(scan.end + 1);
+                    if (scan.kind == SettingsLineScan::Header) {
+                        const std::size_t recordAt = document.AppendAsciiRecord(scan.path);
+                        openBody(recordAt);
+                    } else if (scan.kind == SettingsLineScan::Value) {
+                        addValue(start, scan.end);
+                    }
+                    continue;
+                }
+            }
+            if (!walker.Next()) break;
             const int firstLine = lineNumber + 1;
             lineNumber += walker.lines;
             const std::string_view line = walker.line;
@@ -631,20 +732,11 @@ struct SettingsParser {
                 if (line.back() != ']' || line.size() < 3) return Failed(result, firstLine);
                 DecodePath(line.substr(1, line.size() - 2), path);
                 if (!HasKnownRoot(path)) return Failed(result, firstLine);
-                SettingsDocument::Record& record = document.records[document.AppendRecord(path, FoldedNameHash(path))];
-                body = static_cast<std::uint32_t>(document.bodies.size());
-                const auto first = static_cast<std::uint32_t>(document.valueLines.size());
-                document.bodies.push_back({first, first, SettingsDocument::None});
-                if (record.lastBody != SettingsDocument::None) document.bodies[record.lastBody].next = body;
-                if (record.firstBody == SettingsDocument::None) record.firstBody = body;
-                record.lastBody = body;
+                openBody(document.AppendRecord(path, 0));
                 continue;
             }
             if (body == SettingsDocument::None || !ParseValue(line, scratch)) return Failed(result, firstLine);
-            document.valueLines.push_back({static_cast<std::uint32_t>(walker.start),
-                                           static_cast<std::uint32_t>(walker.end - walker.start),
-                                           FoldedNameHash(scratch.name)});
-            document.bodies[body].endValue = static_cast<std::uint32_t>(document.valueLines.size());
+            addValue(walker.start, walker.end);
         }
         if (!headerSeen) return Failed(result, 1);
         document.indexed = document.records.empty();
@@ -660,7 +752,9 @@ struct SettingsParser {
     }
 };
 
-SettingsParseResult ParseSettings(std::string text) { return SettingsParser::Parse(std::move(text)); }
+SettingsParseResult ParseSettings(std::string text) { return SettingsParser::Parse(std::move(text), true); }
+
+SettingsParseResult ParseSettingsLineByLine(std::string text) { return SettingsParser::Parse(std::move(text), false); }
 
 std::string FormatSettings(const SettingsDocument& document) {
     std::string out = SettingsHeader;

@@ -64,7 +64,7 @@ private:
     struct Slot {
         std::uint32_t start = 0;  // the value's line in the text, continuation lines included
         std::uint32_t length = 0;
-        std::uint32_t hash = 0;   // of its folded name
+        std::uint32_t hash = 0;   // of its folded name, once indexed
         std::int32_t value = -1;  // its place in `decoded` once read or set
     };
     // A section read from text is searched from its end (the last line of a name holds its value) for
@@ -72,6 +72,7 @@ private:
     static constexpr int FindsBeforeIndexing = 16;
 
     std::u16string_view NameAt(std::size_t slot) const;
+    bool NameIs(std::size_t slot, std::u16string_view name) const;
     SettingsValue& Decoded(std::size_t slot) const;
     void EnsureIndexed() const;
 
@@ -105,10 +106,8 @@ private:
     friend struct SettingsParser;
     friend std::string FormatSettings(const SettingsDocument& document);
     static constexpr std::uint32_t None = UINT32_MAX;
-    // A value's line in the text, in file order.
-    struct ValueLine {
-        std::uint32_t start = 0, length = 0, hash = 0;
-    };
+    // A value's line in the text, in file order, in the form a section keeps it.
+    using ValueLine = SettingsSection::Slot;
     // The value lines after one of the section's headers, up to the next header.
     struct Body {
         std::uint32_t firstValue = 0, endValue = 0;
@@ -116,7 +115,7 @@ private:
     };
     struct Record {
         std::uint32_t pathStart = 0, pathLength = 0;  // in `paths`
-        std::uint32_t hash = 0;                       // of the folded path
+        std::uint32_t hash = 0;                       // of the folded path, once indexed
         std::uint32_t firstBody = None, lastBody = None;
     };
     // Read from text, the document is searched record by record for its first few lookups (start-up
@@ -132,6 +131,7 @@ private:
     std::u16string_view PathOf(std::size_t record) const;
     std::u16string_view KeyPath(std::size_t key) const;
     std::size_t AppendRecord(std::u16string_view path, std::uint32_t hash) const;
+    std::size_t AppendAsciiRecord(std::string_view path);
     void AddKeys(std::size_t record) const;
     void EnsureIndexed() const;
     bool Searching() const;
@@ -144,7 +144,8 @@ private:
     mutable std::u16string paths;
     mutable std::vector<Record> records;
     mutable std::vector<Body> bodies;
-    std::vector<ValueLine> valueLines;
+    // Taken whole by the section when one section holds every value, as a program's own file mostly does.
+    mutable std::vector<ValueLine> valueLines;
     mutable std::vector<std::unique_ptr<SettingsSection>> sections;  // by record, made on first use
     mutable std::vector<Key> keys;
     mutable FoldedNameIndex keyIndex;
@@ -165,6 +166,8 @@ struct SettingsParseResult {
 };
 
 SettingsParseResult ParseSettings(std::string text);
+// The same, every line read by the general parser: what ParseSettings's quick scan must agree with.
+SettingsParseResult ParseSettingsLineByLine(std::string text);
 std::string FormatSettings(const SettingsDocument& document);
 
 }  // namespace device

@@ -1,7 +1,6 @@
 #include "platform/kernel/settings/SettingsStore.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,19 +11,14 @@
 #include "platform/kernel/files/HostIo.h"
 #include "platform/kernel/files/HostPaths.h"
 #include "platform/kernel/files/HostReplacement.h"
+#include "platform/kernel/files/StateFolder.h"
 #include "platform/kernel/settings/DamagedCopies.h"
+#include "platform/kernel/settings/LargePages.h"
 
 namespace device {
 namespace {
 
 constexpr std::size_t MaxSettingsBytes = 16 * 1024 * 1024;
-
-std::string HomeFolder() {
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != 0) return home;
-    if (passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr) return entry->pw_dir;
-    return "/";
-}
 
 std::string SettingsFolder() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -55,6 +49,7 @@ ReadOutcome ReadWholeFile(const std::string& path, std::string& text, SettingsFi
     stamp = StampOf(path, info);
     if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) <= MaxSettingsBytes) {
         text.reserve(static_cast<std::size_t>(info.st_size));
+        PreferLargePages(text.data(), text.capacity());
     }
     char chunk[65536];
     ReadOutcome outcome = ReadOutcome::Read;

@@ -93,7 +93,17 @@ LRESULT OnCreate(HWND window, const CREATESTRUCTW& create) {
         SetWholeText(*state, create.lpszName, TerminatedLength(create.lpszName));
     }
     state->modified = false;
+    state->text.History().MarkSaved();
     state->changed = false;
+    return 0;
+}
+
+LRESULT OnSetModify(EditState& state, bool modified) {
+    state.modified = modified;
+    if (modified)
+        state.text.History().ForgetSaved();
+    else
+        state.text.History().MarkSaved();
     return 0;
 }
 
@@ -133,6 +143,7 @@ LRESULT Dispatch(EditWindow& state, UINT message, WPARAM wParam, LPARAM lParam) 
             const auto* text = reinterpret_cast<const char16_t*>(lParam);
             const bool done = SetWholeText(state, text ? text : u"", text ? TerminatedLength(text) : 0);
             state.modified = false;
+            state.text.History().MarkSaved();
             return done ? TRUE : FALSE;
         }
         case WM_SETFONT: return OnSetFont(state, wParam, lParam);
@@ -194,7 +205,7 @@ LRESULT Dispatch(EditWindow& state, UINT message, WPARAM wParam, LPARAM lParam) 
         case EM_GETLIMITTEXT: return static_cast<LRESULT>(state.limit);
         case EM_SCROLL: return OnScroll(state, wParam);
         case EM_GETMODIFY: return state.modified ? TRUE : FALSE;
-        case EM_SETMODIFY: state.modified = wParam != 0; return 0;
+        case EM_SETMODIFY: return OnSetModify(state, wParam != 0);
         case EM_SETREADONLY:
             state.style = wParam ? (state.style | ES_READONLY) : (state.style & ~ES_READONLY);
             // The window's style tells others, as it does for a control created read-only.

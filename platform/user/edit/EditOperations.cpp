@@ -93,6 +93,7 @@ bool SetWholeText(EditState& state, const char16_t* units, std::size_t count) {
 bool UndoStep(EditState& state) {
     std::size_t caret = state.caret;
     if (!state.text.Undo(caret)) return false;
+    state.modified = !state.text.History().AtSaved();
     state.anchor = state.caret = std::min(caret, state.text.Length());
     ScrollCaretIntoView(state);
     return true;
@@ -101,6 +102,7 @@ bool UndoStep(EditState& state) {
 bool RedoStep(EditState& state) {
     std::size_t caret = state.caret;
     if (!state.text.Redo(caret)) return false;
+    state.modified = !state.text.History().AtSaved();
     state.anchor = state.caret = std::min(caret, state.text.Length());
     ScrollCaretIntoView(state);
     return true;

@@ -88,12 +88,15 @@ bool UndoHistory::MergesWithLast(EditKind kind, std::size_t position, const char
 bool UndoHistory::Record(EditKind kind, std::size_t position, const char16_t* text, std::size_t length) {
     try {
         if (done < steps.size()) {
+            if (saved > done) savedValid = false;
             steps.resize(done);
             groupHasStep = false;
             continuable = false;
         }
         const bool inGroup = depth > 0;
         if (inGroup && (groupHasStep || MergesWithLast(kind, position, text, length))) {
+            // Growing the step that ends at the saved point moves the text past it for good.
+            if (saved == done) savedValid = false;
             UndoAction& previous = steps.back().actions.back();
             if (!Extend(previous, kind, position, text, length)) {
                 steps.back().actions.push_back(UndoAction{kind, position, std::u16string(text, length)});
@@ -125,9 +128,18 @@ void UndoHistory::Clear() {
     groupHasStep = false;
     continuable = false;
     sealed = true;
+    savedValid = false;
 }
 
 void UndoHistory::Seal() { sealed = true; }
+
+void UndoHistory::MarkSaved() {
+    saved = done;
+    savedValid = true;
+    sealed = true;
+    continuable = false;
+    groupHasStep = false;
+}
 
 const std::vector<UndoAction>* UndoHistory::TakeUndo() {
     if (!CanUndo()) return nullptr;

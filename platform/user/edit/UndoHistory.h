@@ -52,6 +52,13 @@ public:
     const std::vector<UndoAction>* TakeUndo();
     const std::vector<UndoAction>* TakeRedo();
 
+    // The text as it is now is the saved one (EM_SETMODIFY FALSE): undo and redo that come back to
+    // this point report it. Later edits start a step of their own, so the point stays reachable.
+    void MarkSaved();
+    // No point of the history is the saved text any more.
+    void ForgetSaved() { savedValid = false; }
+    bool AtSaved() const { return savedValid && done == saved; }
+
     std::size_t MemoryBytes() const;
 
 private:
@@ -70,6 +77,8 @@ private:
     bool groupHasStep = false;     // the open group already owns steps.back()
     bool continuable = false;      // steps.back() may still be joined by a group of its key
     bool sealed = true;            // steps.back() takes no more merges
+    std::size_t saved = 0;         // the value of done at which the text is the saved one
+    bool savedValid = false;
 };
 
 }  // namespace device

@@ -173,3 +173,46 @@ TEST_F(EditUndoTest, ANewChangeDropsWhatCouldBeRedone) {
 }
 
 }  // namespace
+
+// The modify flag follows the text back to where it was last saved, through undo and redo.
+TEST_F(EditUndoTest, TheModifyFlagComesBackToTheSavedText) {
+    SetText(u"saved");
+    EXPECT_EQ(Send(EM_GETMODIFY), FALSE) << "set text is unchanged text";
+    Select(5, 5);
+    Type(u"A");
+    EXPECT_EQ(Send(EM_GETMODIFY), TRUE);
+    Send(EM_SETMODIFY, FALSE);  // saved here
+    Type(u"B");                 // would merge with "A", but starts a step so the saved point stays
+    EXPECT_EQ(Send(EM_GETMODIFY), TRUE);
+    struct Step {
+        const test::Chord* key;
+        const char16_t* text;
+        LRESULT modified;
+    } steps[] = {
+        {&Undo, u"savedA", FALSE}, {&Undo, u"saved", TRUE}, {&Redo, u"savedA", FALSE}, {&Redo, u"savedAB", TRUE},
+    };
+    for (const Step& step : steps) {
+        Press(*step.key);
+        ASSERT_EQ(Text(), step.text);
+        EXPECT_EQ(Send(EM_GETMODIFY), step.modified) << "at the text " << Text().size() << " long";
+    }
+    // A new edit after undoing past the saved point drops the steps that led to it.
+    Press(Undo);
+    Press(Undo);
+    Type(u"!");
+    Press(Undo);
+    ASSERT_EQ(Text(), u"saved");
+    EXPECT_EQ(Send(EM_GETMODIFY), TRUE);
+    // A change made without undo leaves nothing that leads back to the saved text.
+    Type(u"C");
+    Send(EM_SETMODIFY, FALSE);
+    Replace(u"x", false);
+    Press(Undo);
+    EXPECT_EQ(Send(EM_GETMODIFY), TRUE);
+    // The flag set by hand stays set through undo.
+    SetText(u"");
+    Type(u"a");
+    Send(EM_SETMODIFY, TRUE);
+    Press(Undo);
+    EXPECT_EQ(Send(EM_GETMODIFY), TRUE);
+}
