@@ -2,14 +2,17 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
+# make install [PREFIX=/usr/local] [DESTDIR=staging folder]
+PREFIX ?= /usr/local
+DESTDIR ?=
 
 # Debian packages for building, testing, fonts and the window host.
 DEPS := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-        libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev \
-        fontconfig fonts-dejavu-core fonts-liberation fonts-wqy-microhei fonts-symbola xvfb xauth xdotool python3 \
-        clang-14 libclang-rt-14-dev
+        libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev \
+        fontconfig fonts-dejavu-core fonts-liberation fonts-wqy-microhei fonts-symbola xvfb xauth xdotool xclip \
+        x11-utils x11-xkb-utils python3 clang-14 libclang-rt-14-dev desktop-file-utils appstream dpkg-dev
 
-.PHONY: deps build build-asan build-fuzz run test fuzz bench clean
+.PHONY: deps build build-asan build-fuzz run test fuzz bench clean install uninstall package
 
 deps:
 	@missing=""; \
@@ -61,6 +64,21 @@ bench: deps
 	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DQP_BENCH=ON $(CMAKE_FLAGS) >/dev/null
 	cmake --build build-release -j $(JOBS) --target benchmarks
 	@for b in build-release/bench/bench_*; do echo "== $$b"; $$b; done
+
+# Only what is installed is built for these: the editor and its theme icons.
+install: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	cmake --build build -j $(JOBS) --target quiltpage quiltpage_icons
+	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+
+uninstall:
+	DESTDIR="$(DESTDIR)" cmake --build build --target uninstall
+
+# A Debian package in build/package/: sudo apt install ./build/package/quiltpage_*.deb
+package: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	cmake --build build -j $(JOBS) --target quiltpage quiltpage_icons
+	cd build && cpack -G DEB
 
 clean:
 	rm -rf build build-asan build-fuzz build-release

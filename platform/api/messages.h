@@ -328,6 +328,7 @@ constexpr WORD VK_DOWN = 0x28;
 constexpr WORD VK_INSERT = 0x2D;
 constexpr WORD VK_DELETE = 0x2E;
 // '0'..'9' and 'A'..'Z' are their ASCII codes.
+constexpr WORD VK_NUMPAD0 = 0x60;  // to VK_NUMPAD9 = 0x69: the keypad's digits with NumLock on
 constexpr WORD VK_F1 = 0x70;
 constexpr WORD VK_F12 = 0x7B;
 

@@ -31,6 +31,7 @@ constexpr WORD MENUBAR_IMAGE_NONE = 65534;
 constexpr int MENUBAR_HEIGHT_AT_96DPI = 26;
 
 // The input panel.
+constexpr UINT SPI_SETWORKAREA = 47;  // wParam of the setting-change message when the screen's size changed
 constexpr UINT SPI_SETSIPINFO = 224;  // wParam of the setting-change message when the panel goes up or down
 constexpr UINT SPI_GETSIPINFO = 225;
 constexpr DWORD SIPF_ON = 0x0001;

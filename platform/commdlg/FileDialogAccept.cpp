@@ -25,7 +25,7 @@ void BackToName(FileDialogState& state) {
 }
 
 bool HasBadCharacters(const std::u16string& path) {
-    return path.find_first_of(u"*?\"<>|/") != std::u16string::npos;
+    return path.find_first_of(u"*?\"<>|") != std::u16string::npos;
 }
 
 // Copies the chosen path into the record; false (record untouched) when its buffer is too small.
@@ -64,7 +64,7 @@ std::u16string TypedOrPicked(FileDialogState& state) {
 
 void AcceptFileDialog(FileDialogState& state) {
     const std::u16string typed = TypedOrPicked(state);
-    std::u16string path = ResolveTypedName(state.folder, typed);
+    std::u16string path = ResolveTypedName(state.folder, typed, HomeFolderPath());
     if (path.empty()) {
         BackToName(state);
         return;

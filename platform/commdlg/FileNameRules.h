@@ -5,9 +5,15 @@
 
 namespace device {
 
-// A name that starts with '\' is a full path; any other is taken in the current folder. Spaces
-// around it are dropped. Empty when nothing was typed.
-std::u16string ResolveTypedName(const std::u16string& folder, const std::u16string& typed);
+// A name that starts with '\' is a full path, one that starts with "~\" (or is "~") is taken in the
+// home folder (a platform path; ignored when empty), any other in the current folder. '/' separates
+// as '\' does; "." and ".." steps are resolved (never above the root) and doubled separators merged.
+// Spaces around the name are dropped. Empty when nothing was typed.
+std::u16string ResolveTypedName(const std::u16string& folder, const std::u16string& typed,
+                                const std::u16string& home = {});
+
+// The user's home folder as a platform path (what "~\\" stands for in a typed name).
+std::u16string HomeFolderPath();
 
 std::u16string JoinFolderAndName(const std::u16string& folder, const std::u16string& name);
 // The folder part of a path ("\" for a name in the root); empty when the path has no '\'.

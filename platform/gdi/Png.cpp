@@ -42,7 +42,7 @@ void OnPngWrite(png_structp png, png_bytep data, png_size_t length) {
 void OnPngFlush(png_structp) {}
 
 // Kept free of objects with destructors: libpng leaves it by longjmp on an error.
-bool Encode(PngSink& sink, int width, int height, png_bytep* rows) {
+bool Encode(PngSink& sink, int width, int height, png_bytep* rows, int colourType) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnPngError, OnPngWarning);
     if (!png) {
         std::snprintf(sink.message, sizeof sink.message, "out of memory");
@@ -55,7 +55,7 @@ bool Encode(PngSink& sink, int width, int height, png_bytep* rows) {
         return false;
     }
     png_set_write_fn(png, &sink, OnPngWrite, OnPngFlush);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colourType,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 3);
     png_write_info(png, info);
@@ -78,6 +78,22 @@ std::string Describe(DWORD failure) {
     }
 }
 
+bool EncodeAndStore(int width, int height, std::vector<png_bytep>& rows, int colourType, const std::string& path,
+                    std::string& error) {
+    std::string encoded;
+    PngSink sink;
+    sink.bytes = &encoded;
+    if (!Encode(sink, width, height, rows.data(), colourType)) {
+        error = "cannot write " + path + ": " + sink.message;
+        return false;
+    }
+    if (const DWORD failure = ReplaceHostFile(path, encoded); failure != ERROR_SUCCESS) {
+        error = "cannot write " + path + ": " + Describe(failure);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool WritePng(const Framebuffer& image, const std::string& path, std::string& error) {
@@ -98,18 +114,25 @@ bool WritePng(const Framebuffer& image, const std::string& path, std::string& er
             row[3 * x + 2] = static_cast<png_byte>(pixels[x]);
         }
     }
-    std::string encoded;
-    PngSink sink;
-    sink.bytes = &encoded;
-    if (!Encode(sink, image.width, image.height, rows.data())) {
-        error = "cannot write " + path + ": " + sink.message;
+    return EncodeAndStore(image.width, image.height, rows, PNG_COLOR_TYPE_RGB, path, error);
+}
+
+bool WriteRgbaPng(int width, int height, const std::vector<std::uint32_t>& argb, const std::string& path,
+                  std::string& error) {
+    if (width <= 0 || height <= 0 || argb.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+        error = "the image is empty";
         return false;
     }
-    if (const DWORD failure = ReplaceHostFile(path, encoded); failure != ERROR_SUCCESS) {
-        error = "cannot write " + path + ": " + Describe(failure);
-        return false;
+    std::vector<png_byte> bytes(argb.size() * 4);
+    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+    for (std::size_t i = 0; i < argb.size(); ++i) {
+        bytes[4 * i] = static_cast<png_byte>(argb[i] >> 16);
+        bytes[4 * i + 1] = static_cast<png_byte>(argb[i] >> 8);
+        bytes[4 * i + 2] = static_cast<png_byte>(argb[i]);
+        bytes[4 * i + 3] = static_cast<png_byte>(argb[i] >> 24);
     }
-    return true;
+    for (int y = 0; y < height; ++y) rows[static_cast<std::size_t>(y)] = bytes.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4;
+    return EncodeAndStore(width, height, rows, PNG_COLOR_TYPE_RGB_ALPHA, path, error);
 }
 
 }  // namespace device

@@ -19,9 +19,18 @@ enum class RawEventKind {
     StylusMove,
     StylusUp,
     Wheel,             // wheelDelta: multiples of 120, positive away from the user
+    HorizontalWheel,   // wheelDelta: multiples of 120, positive to the right
     CloseRequest,      // the platform's close request to the foreground top-level window
     InputPanelToggle,  // raise or lower the input panel
+    FocusLost,         // the desktop took the keyboard focus away from the host's window
+    ScreenResize,      // x, y: the screen's new width and height in pixels
     Quit,              // the host is going away (window closed hard, end of input)
+};
+
+// One size of the icon the desktop shows for the host's window: size x size pixels, 0xAARRGGBB.
+struct HostIconImage {
+    int size = 0;
+    std::vector<std::uint32_t> argb;
 };
 
 // The key field of an InputPanelToggle raw event: which way the panel goes.
@@ -59,8 +68,11 @@ public:
     virtual void Present(const Framebuffer& screen) = 0;
     virtual std::u16string ClipboardText() = 0;
     virtual void SetClipboardText(const std::u16string& text) = 0;
-    // Brings the host's window to the front (another process asked for it).
+    // Brings the host's window to the front with the keyboard focus (another process asked for it).
     virtual void Raise() = 0;
+    // What the desktop shows for the window: the foreground window's title and its icon.
+    virtual void SetTitle(const std::u16string&) {}
+    virtual void SetIcon(const std::vector<HostIconImage>&) {}
     virtual bool IsHeadless() const = 0;
 };
 

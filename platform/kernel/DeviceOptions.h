@@ -1,9 +1,14 @@
-// The device's configuration, set once from the command line before the program starts.
+// The device's configuration, set from the command line before the program starts (the screen size
+// also when the window host's window is resized).
 #pragma once
 
 #include <string>
 
 namespace device {
+
+// Screen sides the window system and the fonts can work with.
+constexpr int MinScreenSide = 120;
+constexpr int MaxScreenSide = 4096;
 
 struct DeviceOptions {
     int screenWidth = 240;

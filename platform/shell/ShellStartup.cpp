@@ -1,10 +1,12 @@
 #include "platform/shell/ShellStartup.h"
 
 #include "platform/api/shell.h"
+#include "platform/shell/DesktopLabel.h"
 #include "platform/shell/DoneButton.h"
 #include "platform/shell/InputPanel.h"
 #include "platform/shell/MenuBar.h"
 #include "platform/shell/NavigationBar.h"
+#include "platform/shell/ScreenResize.h"
 #include "platform/shell/instance/RemoteWindows.h"
 #include "platform/user/IdleHooks.h"
 #include "platform/user/InputRouting.h"
@@ -37,17 +39,20 @@ void ConnectShellToWindowSystem() {
 void StartShell() {
     ConnectShellToWindowSystem();
     SetRawEventHandler(RawEventKind::InputPanelToggle, OnInputPanelEvent);
+    SetRawEventHandler(RawEventKind::ScreenResize, [](const RawEvent& event) { ResizeScreen(event.x, event.y); });
     CreateNavigationBar();
     AddIdleHook(
         [] {
             TidyMenuBars();
             RefreshNavigationBar();
+            PublishDesktopLabel();
             ServeInstanceRequests();
         },
         AppendInstanceDescriptors);
 }
 
 void ResetShell() {
+    ResetDesktopLabel();
     ResetInputPanel();
     ResetDoneButtons();
     SetMenuBarCreationFault(false);

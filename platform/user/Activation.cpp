@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/api/kernel.h"
+#include "platform/user/InputRouting.h"
 #include "platform/user/ShellHooks.h"
 
 namespace device {
@@ -86,6 +87,7 @@ void ActivateWindow(Window* window, Activation how, Window* focusTo) {
     } else if (!nowActive && focus) {
         SetFocus(nullptr);
     }
+    if (nowActive && nowActive == target) DeliverPendingClose();
 }
 
 Window* NextActivationCandidate(const Window& leaving) {

@@ -14,7 +14,13 @@
 //                    window, else the window the stylus went down on, else the deepest shown, enabled
 //                    window under the point. Going down on an inactive top-level window activates it.
 //   Wheel            WM_MOUSEWHEEL to the focus window.
-//   CloseRequest     WM_CLOSE posted to the foreground (active) top-level window.
+//   HorizontalWheel  three WM_HSCROLL (SB_LINEUP left, SB_LINEDOWN right) a notch to the focus window.
+//   FocusLost        keys held are let go (without messages) and WM_CANCELMODE goes to the focus
+//                    window (else the active window) and each of its parents: an open menu or dropped
+//                    list closes.
+//   ScreenResize     the handler given to SetRawEventHandler (the shell resizes the screen).
+//   CloseRequest     WM_CLOSE posted to the foreground (active) top-level window; with none active (the
+//                    program starting, activation passing on), to the next window activated.
 //   InputPanelToggle the handler given to SetRawEventHandler (the shell's input panel).
 //   Quit             PostQuitMessage(0).
 //

@@ -1,6 +1,7 @@
 #include "platform/user/InputRouting.h"
 
 #include <array>
+#include <cstdlib>
 #include <map>
 
 #include "platform/user/Activation.h"
@@ -11,9 +12,12 @@ namespace device {
 
 namespace {
 
+constexpr int WheelScrollSteps = 3;
+
 std::array<BYTE, 256> keyState{};  // bit 7: down, bit 0: toggled
 POINT stylusPoint{};
 HWND stylusOwner = nullptr;
+bool closePending = false;
 
 std::map<RawEventKind, std::function<void(const RawEvent&)>>& Handlers() {
     static std::map<RawEventKind, std::function<void(const RawEvent&)>> handlers;
@@ -128,10 +132,29 @@ void RouteRawEvent(const RawEvent& event) {
                      MAKELPARAM(static_cast<WORD>(event.x), static_cast<WORD>(event.y)));
             }
             break;
+        case RawEventKind::HorizontalWheel:
+            if (HWND target = KeyboardTarget()) {
+                // Three columns a notch, as the vertical wheel moves three lines.
+                const WORD code = event.wheelDelta > 0 ? SB_LINEDOWN : SB_LINEUP;
+                const int steps = std::abs(event.wheelDelta) * WheelScrollSteps / WHEEL_DELTA;
+                for (int i = 0; i < steps; ++i) Post(target, WM_HSCROLL, code, 0);
+            }
+            break;
+        case RawEventKind::FocusLost:
+            // Keys let go elsewhere never come back up here (Alt of Alt+Tab): forget them, keep the locks.
+            for (BYTE& state : keyState) state &= 0x01;
+            // The focus window and each window around it end their modes (a combo box's list while its
+            // edit field has the focus).
+            for (Window* w = FocusWindowRecord() ? FocusWindowRecord() : ActiveWindowRecord(); w; w = w->parent) {
+                Post(w->handle, WM_CANCELMODE, 0, 0);
+            }
+            break;
         case RawEventKind::CloseRequest:
-            if (Window* active = ActiveWindowRecord()) Post(active->handle, WM_CLOSE, 0, 0);
+            closePending = true;
+            DeliverPendingClose();
             break;
         case RawEventKind::InputPanelToggle:
+        case RawEventKind::ScreenResize:
             if (auto it = Handlers().find(event.kind); it != Handlers().end() && it->second) it->second(event);
             break;
         case RawEventKind::Quit: PostQuitMessage(0); break;
@@ -160,12 +183,21 @@ WCHAR TypedCharacter(const MSG& keyDown) {
     return static_cast<WCHAR>((static_cast<std::uint64_t>(keyDown.lParam) >> 32) & 0xFFFF);
 }
 
+void DeliverPendingClose() {
+    if (!closePending) return;
+    if (Window* active = ActiveWindowRecord()) {
+        closePending = false;
+        Post(active->handle, WM_CLOSE, 0, 0);
+    }
+}
+
 POINT LastStylusPoint() { return stylusPoint; }
 
 void ResetInputState() {
     keyState.fill(0);
     stylusPoint = POINT{};
     stylusOwner = nullptr;
+    closePending = false;
 }
 
 }  // namespace device

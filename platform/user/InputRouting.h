@@ -18,6 +18,10 @@ void SetRawEventHandler(RawEventKind kind, std::function<void(const RawEvent&)> 
 // of the key-down message's lParam, or the control character the key types with Ctrl. 0 for none.
 WCHAR TypedCharacter(const MSG& keyDown);
 
+// A close request that came while no window was active (the program still starting, activation
+// passing between windows) goes to the next window activated.
+void DeliverPendingClose();
+
 POINT LastStylusPoint();
 
 void ResetInputState();

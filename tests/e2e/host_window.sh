@@ -24,7 +24,7 @@ cat > "$E2E_HOME/inside.sh" <<'INSIDE'
 set -u
 "$PROGRAM" --script "$E2E_HOME/script.txt" --zoom 2 > "$E2E_HOME/out" 2> "$E2E_HOME/err" &
 pid=$!
-window=$(timeout 10 xdotool search --sync --name '^Quiltpage$' | head -n 1)
+window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Host test$' | head -n 1)
 xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p' > "$E2E_HOME/geometry"
 xdotool mousemove --window "$window" 100 100 click 1
 sleep 0.3

@@ -19,6 +19,8 @@ public:
     std::u16string ClipboardText() override { return shown->ClipboardText(); }
     void SetClipboardText(const std::u16string& text) override { shown->SetClipboardText(text); }
     void Raise() override { shown->Raise(); }
+    void SetTitle(const std::u16string& text) override { shown->SetTitle(text); }
+    void SetIcon(const std::vector<HostIconImage>& images) override { shown->SetIcon(images); }
     bool IsHeadless() const override { return shown->IsHeadless(); }
 
 private:

@@ -11,9 +11,6 @@ namespace device {
 
 namespace {
 
-// Sizes the window system and the fonts can work with.
-constexpr int MinScreenSide = 120;
-constexpr int MaxScreenSide = 4096;
 constexpr int MinDpi = 48;
 constexpr int MaxDpi = 480;
 constexpr int MaxZoom = 16;

@@ -32,6 +32,7 @@ namespace {
 constexpr int ExitBadOptions = 2;
 constexpr int ExitScriptFailed = 3;
 constexpr int ExitNoDisplay = 1;
+constexpr int ExitPrintFailed = 1;
 
 // Standard input as a stream whose buffer shows what it holds, so that the device can sleep on the
 // descriptor while no line has come.
@@ -60,6 +61,14 @@ std::unique_ptr<std::istream> OpenScript(const std::string& path, std::string& e
     return file;
 }
 
+// A text asked for that cannot be written (a full disk, a closed pipe) is a failure, not silence.
+int PrintOrFail(const std::string& text, const char* what) {
+    std::cout << text << std::flush;
+    if (std::cout) return 0;
+    std::cerr << "quiltpage: cannot write " << what << " to standard output" << std::endl;
+    return ExitPrintFailed;
+}
+
 }  // namespace
 
 int DeviceMain(int argc, char** argv, ProgramEntry entry, const ResourceModuleData& resources) {
@@ -69,8 +78,9 @@ int DeviceMain(int argc, char** argv, ProgramEntry entry, const ResourceModuleDa
         case DeviceArguments::Action::Bad:
             std::cerr << "quiltpage: " << parsed.error << std::endl;
             return ExitBadOptions;
-        case DeviceArguments::Action::Help: std::cout << DeviceUsage(); return 0;
-        case DeviceArguments::Action::Version: std::cout << "quiltpage " << Version << std::endl; return 0;
+        case DeviceArguments::Action::Help: return PrintOrFail(DeviceUsage(), "the help");
+        case DeviceArguments::Action::Version:
+            return PrintOrFail(std::string("quiltpage ") + Version + "\n", "the version");
         case DeviceArguments::Action::Run: break;
     }
     Options() = parsed.options;

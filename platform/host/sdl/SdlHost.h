@@ -9,8 +9,10 @@
 
 namespace device {
 
-// zoom 0 chooses a whole-number scale that suits the desktop. With a script, its input is taken
-// whenever the desktop has none. Null, with a one-line reason in error, when there is no display.
+// zoom 0 chooses a whole-number scale that suits the desktop; no zoom is larger than fits the work
+// area. The window opens with the first frame shown. With a script, its input is taken whenever the
+// desktop has none. Null, with a one-line reason in error, when there is no display (SDL's invisible
+// fallback drivers count as none unless SDL_VIDEODRIVER asks for one).
 std::unique_ptr<Host> CreateSdlHost(int zoom, ScriptedInput script, std::string& error);
 
 }  // namespace device

@@ -192,6 +192,7 @@ LRESULT Dispatch(HWND combo, ComboState& state, UINT message, WPARAM wParam, LPA
             ComboRedraw(combo);
             ComboNotify(combo, CBN_KILLFOCUS);
             return 0;
+        case WM_CANCELMODE: ComboCloseUp(combo, state, CBN_SELENDCANCEL); return 0;
         case WM_ENABLE:
             if (!wParam) ComboCloseUp(combo, state, CBN_SELENDCANCEL);
             ComboRedraw(combo);

@@ -267,6 +267,10 @@ TrackResult TrackMenu(const TrackRequest& request) {
     };
     // Keys and the stylus drive the menu itself; everything else reaches its windows as usual.
     const auto intercept = [&loop](MSG& msg) {
+        if (msg.message == WM_CANCELMODE) {
+            Finish(loop, TrackEnd::Cancelled);
+            return true;
+        }
         if (IsKeyMessage(msg.message)) {
             if (msg.message == WM_KEYDOWN) OnKey(loop, msg.wParam);
             return true;

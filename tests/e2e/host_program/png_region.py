@@ -1,5 +1,7 @@
-"""Prints how many pixels of a region of an 8-bit RGB PNG are dark, and how many there are:
-png_region.py FILE LEFT TOP RIGHT BOTTOM (right and bottom exclusive)."""
+"""Prints how many pixels of a region of an 8-bit RGB PNG are dark, how many there are, and a digest of
+the region's pixels (equal digests: the same picture): png_region.py FILE LEFT TOP RIGHT BOTTOM (right and
+bottom exclusive)."""
+import hashlib
 import struct
 import sys
 import zlib
@@ -42,4 +44,5 @@ def read_rgb(path):
 width, height, rows = read_rgb(sys.argv[1])
 left, top, right, bottom = map(int, sys.argv[2:6])
 dark = sum(1 for y in range(top, bottom) for x in range(left, right) if max(rows[y][3 * x:3 * x + 3]) < 128)
-print(dark, (right - left) * (bottom - top))
+digest = hashlib.sha1(b"".join(bytes(rows[y][3 * left:3 * right]) for y in range(top, bottom))).hexdigest()[:16]
+print(dark, (right - left) * (bottom - top), digest)

@@ -67,8 +67,21 @@ TEST(FileNameRules, TypedNames) {
         {u"\\home\\me", u"\\tmp\\other.txt", u"\\tmp\\other.txt"},  // a full path
         {u"\\", u"top", u"\\top"},
         {u"\\home", u"   ", u""},
+        // Desktop paths: '/' separates, "~/" is the home folder, "." and ".." steps resolve.
+        {u"\\home\\me", u"/srv/site/a.html", u"\\srv\\site\\a.html"},
+        {u"\\home\\me", u"sub/a.html", u"\\home\\me\\sub\\a.html"},
+        {u"\\srv\\site", u"../a.html", u"\\srv\\a.html"},
+        {u"\\srv\\site", u"./x/../b.htm", u"\\srv\\site\\b.htm"},
+        {u"\\srv", u"../../../up.txt", u"\\up.txt"},  // never above the root
+        {u"\\srv", u"//a//b\\\\c", u"\\a\\b\\c"},
+        {u"\\srv", u"~/notes.txt", u"\\home\\me\\notes.txt"},
+        {u"\\srv", u"~", u"\\home\\me"},
+        {u"\\srv", u"~\\d\\..\\n.txt", u"\\home\\me\\n.txt"},
+        {u"\\srv", u"~name.txt", u"\\srv\\~name.txt"},  // only "~/" is the home folder
+        {u"\\srv", u"..", u"\\"},
     };
-    for (const Case& c : cases) EXPECT_EQ(ResolveTypedName(c.folder, c.typed), c.path);
+    for (const Case& c : cases) EXPECT_EQ(ResolveTypedName(c.folder, c.typed, u"\\home\\me"), c.path) << c.typed.size();
+    EXPECT_EQ(ResolveTypedName(u"\\srv", u"~/n.txt"), u"\\srv\\~\\n.txt") << "no home folder known";
 }
 
 TEST(FileNameRules, DefaultExtensionOnlyForANameWithout) {

@@ -1,5 +1,7 @@
 // The keyboard focus, and where keys and the stylus go: the focus window, the window under the
 // stylus, the capture.
+#include <algorithm>
+
 #include "WindowTestSupport.h"
 
 #include "platform/user/InputRouting.h"
@@ -215,6 +217,62 @@ TEST_F(FocusCaptureTest, RawEventsThatAreNotInputForAWindowGoWhereTheyBelong) {
     EXPECT_EQ(toggles, 1);
     EXPECT_TRUE(IsWindow(main));  // nothing was closed
     device::SetRawEventHandler(RawEventKind::InputPanelToggle, nullptr);
+}
+
+TEST_F(FocusCaptureTest, TheSidewaysWheelScrollsTheFocusWindowThreeColumnsANotch) {
+    SetFocus(left);
+    spy.record.clear();
+    device::RawEvent wheel = Raw(RawEventKind::HorizontalWheel);
+    wheel.wheelDelta = 120;
+    device::RawEvent back = wheel;
+    back.wheelDelta = -240;
+    Deliver({wheel, back});
+    std::vector<WPARAM> codes;
+    for (const auto& r : spy.record) {
+        if (r.message == WM_HSCROLL) {
+            EXPECT_EQ(r.window, "left");
+            codes.push_back(r.wParam);
+        }
+    }
+    const std::vector<WPARAM> expected{SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN, SB_LINEUP, SB_LINEUP,
+                                       SB_LINEUP,   SB_LINEUP,   SB_LINEUP,   SB_LINEUP};
+    EXPECT_EQ(codes, expected);
+}
+
+TEST_F(FocusCaptureTest, LosingTheDesktopFocusLetsHeldKeysGoAndCancelsModes) {
+    SetFocus(left);
+    Deliver({Key(RawEventKind::KeyDown, VK_MENU), Key(RawEventKind::KeyDown, VK_SHIFT)});
+    const SHORT capsBefore = GetKeyState(VK_SHIFT) & 1;
+    spy.record.clear();
+    Deliver({Raw(RawEventKind::FocusLost)});
+    EXPECT_GE(GetKeyState(VK_MENU), 0) << "Alt of Alt+Tab must not stay down";
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+    EXPECT_EQ(GetKeyState(VK_SHIFT) & 1, capsBefore) << "the toggle state stays";
+    EXPECT_EQ(spy.MessagesOf("left"), std::vector<UINT>{WM_CANCELMODE});
+    EXPECT_EQ(spy.MessagesOf("main"), std::vector<UINT>{WM_CANCELMODE}) << "the focus window's parent too";
+    EXPECT_TRUE(spy.MessagesOf("right").empty());
+    // The next key is an ordinary key again, not a system key.
+    spy.record.clear();
+    Deliver({Key(RawEventKind::KeyDown, 'F')});
+    EXPECT_EQ(spy.MessagesOf("left"), std::vector<UINT>{WM_KEYDOWN});
+}
+
+TEST_F(FocusCaptureTest, ACloseRequestWithNoActiveWindowWaitsForTheNextOneActivated) {
+    HWND other = Top("other", {0, 0, 100, 100});
+    SetActiveWindow(nullptr);
+    ASSERT_EQ(GetActiveWindow(), nullptr);
+    spy.record.clear();
+    Deliver({Raw(RawEventKind::CloseRequest)});
+    for (const auto& r : spy.record) EXPECT_NE(r.message, WM_CLOSE) << r.window << " closed with nothing active";
+    SetActiveWindow(other);
+    Pump();
+    const auto messages = spy.MessagesOf("other");
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), WM_CLOSE), 1);
+    // Delivered once: activating again brings no second close.
+    SetActiveWindow(main);
+    Pump();
+    const auto later = spy.MessagesOf("main");
+    EXPECT_EQ(std::count(later.begin(), later.end(), WM_CLOSE), 0);
 }
 
 }  // namespace

@@ -172,6 +172,20 @@ TEST_F(ComboBoxTest, TapOutsideTheDroppedListClosesItAndKeepsTheItem) {
     EXPECT_EQ(CodesFrom(60), (std::vector<WORD>{CBN_SETFOCUS, CBN_DROPDOWN, CBN_SELENDCANCEL, CBN_CLOSEUP}));
 }
 
+TEST_F(ComboBoxTest, LosingTheDesktopFocusClosesTheDroppedListOfEitherKind) {
+    for (DWORD style : {ListOnly, Typing}) {
+        HWND combo = MakeCombo(style, {u"8", u"9", u"10"}, 61);
+        SendMessageW(combo, CB_SETCURSEL, 1, 0);
+        SetFocus(combo);
+        SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+        ASSERT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+        Raw(device::RawEventKind::FocusLost, 0, 0);
+        EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0)) << (style == Typing ? "typing" : "list");
+        EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 1);
+        DestroyWindow(combo);
+    }
+}
+
 TEST_F(ComboBoxTest, ListKindKeys) {
     HWND combo = MakeCombo(ListOnly, {u"8", u"9", u"10", u"11", u"12", u"14", u"16"});
     SetFocus(combo);

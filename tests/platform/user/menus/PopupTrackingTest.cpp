@@ -86,6 +86,19 @@ TEST_F(PopupTrackingTest, KeysMoveOverSeparatorsOpenSubmenusAndChoose) {
     }
 }
 
+TEST_F(PopupTrackingTest, LosingTheDesktopFocusClosesEveryLevel) {
+    Then([] { return Keys({VK_UP, VK_UP, VK_RIGHT}); });
+    Then([] { return std::vector<device::RawEvent>{device::RawEvent{RawEventKind::FocusLost}}; });
+    // Had the menu stayed open, these would choose from it.
+    Then([] { return Keys({VK_DOWN, VK_RETURN}); });
+    BOOL result = TRUE;
+    EXPECT_TRUE(Track(0, &result).empty());
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(device::IsTrackingMenu());
+    EXPECT_TRUE(device::OpenPopupItems().empty());
+    stepHost->steps.clear();
+}
+
 TEST_F(PopupTrackingTest, OwnerHearsOfEachLevelBeforeItOpens) {
     Then([] { return Keys({VK_UP, VK_UP, VK_RIGHT}); });
     Then([] { return Keys({VK_ESCAPE, VK_ESCAPE}); });
