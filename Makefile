@@ -62,8 +62,9 @@ test: deps
 # Benchmarks are measured in an optimised build of their own, which builds them and what they link.
 bench: deps
 	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DQP_BENCH=ON $(CMAKE_FLAGS) >/dev/null
-	cmake --build build-release -j $(JOBS) --target benchmarks
+	cmake --build build-release -j $(JOBS) --target benchmarks quiltpage
 	@for b in build-release/bench/bench_*; do echo "== $$b"; $$b; done
+	@echo "== bench/giant_documents.py"; python3 bench/giant_documents.py --build build-release
 
 # Only what is installed is built for these: the editor and its theme icons.
 install: deps

@@ -14,7 +14,6 @@ constexpr int MaxCarry = 3;
 constexpr int LongestCopyLine = 0xFFFF - 1;
 constexpr int MaxBytesPerUnit = 3;
 constexpr char LineBreak[2] = {'\r', '\n'};
-constexpr int MaxSinglePassLine = 0x7FFFFFFF / MaxBytesPerUnit - 1;
 
 enum class Form { SingleByte, Utf16 };
 
@@ -86,54 +85,83 @@ void ShowConversionError() {
     MessageBoxW(nullptr, text, u"Fernleaf", MB_OK | MB_ICONSTOP);
 }
 
-class LocalBuffer {
+// A heap block kept from line to line and grown only for a longer one.
+class LineBuffer {
 public:
-    explicit LocalBuffer(size_t bytes) : memory(LocalAlloc(LPTR, bytes)) {}
-    ~LocalBuffer() {
+    LineBuffer() = default;
+    ~LineBuffer() {
         if (memory) LocalFree(memory);
     }
-    LocalBuffer(const LocalBuffer&) = delete;
-    LocalBuffer& operator=(const LocalBuffer&) = delete;
+    LineBuffer(const LineBuffer&) = delete;
+    LineBuffer& operator=(const LineBuffer&) = delete;
+    // Room for at least bytes; false (the block as it was) when memory runs out.
+    bool Reserve(size_t bytes) {
+        if (bytes <= size) return true;
+        const size_t wanted = bytes < size * 2 ? size * 2 : bytes;
+        HLOCAL grown = memory ? LocalReAlloc(memory, wanted, LMEM_MOVEABLE) : LocalAlloc(LMEM_FIXED, wanted);
+        if (!grown) return false;
+        memory = grown;
+        size = wanted;
+        return true;
+    }
     template <typename T>
     T* As() const {
         return static_cast<T*>(memory);
     }
-    explicit operator bool() const { return memory != nullptr; }
 
 private:
-    HLOCAL memory;
+    HLOCAL memory = nullptr;
+    size_t size = 0;
 };
 
-// Writes one non-empty line of n characters and its CR LF; false on any failure.
-bool WriteLine(EditorControl& control, HANDLE file, int line, int start, int n) {
-    LocalBuffer wide(static_cast<size_t>(n + 1) * sizeof(WCHAR));
-    if (!wide) return false;
-    WCHAR* text = wide.As<WCHAR>();
-    if (n + 1 <= LongestCopyLine) {
-        text[0] = static_cast<WCHAR>(n + 1);
-        control.CopyLine(line, text);
-    } else {
-        control.CopyText(start, n, text);
-    }
+struct LineBuffers {
+    LineBuffer wide;
+    LineBuffer bytes;
+};
+
+// Converts n units to code page 0 and writes them, with CR LF after them when withBreak; false on any
+// failure.
+bool WriteUnits(HANDLE file, const WCHAR* text, int n, bool withBreak, LineBuffers& buffers) {
     // A UTF-16 unit never takes more than three bytes in any code page the device offers, so one
-    // pass converts into a buffer of that size; only a line too long for that product is measured
-    // first.
-    int capacity = n <= MaxSinglePassLine ? MaxBytesPerUnit * n
-                                          : WideCharToMultiByte(CP_ACP, 0, text, n, nullptr, 0, nullptr, nullptr);
-    if (capacity <= 0) {
-        ShowConversionError();
-        return false;
-    }
-    // Room for the line break too, so the line goes out in one write.
-    LocalBuffer bytes(static_cast<size_t>(capacity) + sizeof(LineBreak) + 1);
-    if (!bytes) return false;
-    const int needed = WideCharToMultiByte(CP_ACP, 0, text, n, bytes.As<char>(), capacity, nullptr, nullptr);
+    // pass converts into a buffer of that size.
+    const int capacity = MaxBytesPerUnit * n;
+    // Room for the line break too, so a line goes out in one write.
+    if (!buffers.bytes.Reserve(static_cast<size_t>(capacity) + sizeof(LineBreak) + 1)) return false;
+    char* bytes = buffers.bytes.As<char>();
+    const int needed = WideCharToMultiByte(CP_ACP, 0, text, n, bytes, capacity, nullptr, nullptr);
     if (needed <= 0) {
         ShowConversionError();
         return false;
     }
-    std::memcpy(bytes.As<char>() + needed, LineBreak, sizeof(LineBreak));
-    return WriteAll(file, bytes.As<char>(), static_cast<DWORD>(needed + sizeof(LineBreak)));
+    int total = needed;
+    if (withBreak) {
+        std::memcpy(bytes + needed, LineBreak, sizeof(LineBreak));
+        total += static_cast<int>(sizeof(LineBreak));
+    }
+    return WriteAll(file, bytes, static_cast<DWORD>(total));
+}
+
+// Writes one non-empty line of n characters and its CR LF; false on any failure. A line too long
+// for one copy goes out in pieces, so that saving it never holds a second copy of it.
+bool WriteLine(EditorControl& control, HANDLE file, int line, int start, int n, LineBuffers& buffers) {
+    if (n + 1 <= LongestCopyLine) {
+        if (!buffers.wide.Reserve(static_cast<size_t>(n + 1) * sizeof(WCHAR))) return false;
+        WCHAR* text = buffers.wide.As<WCHAR>();
+        text[0] = static_cast<WCHAR>(n + 1);
+        control.CopyLine(line, text);
+        return WriteUnits(file, text, n, true, buffers);
+    }
+    if (!buffers.wide.Reserve(static_cast<size_t>(LongestCopyLine + 1) * sizeof(WCHAR))) return false;
+    WCHAR* text = buffers.wide.As<WCHAR>();
+    for (int done = 0; done < n;) {
+        int piece = n - done < LongestCopyLine ? n - done : LongestCopyLine;
+        control.CopyText(start + done, piece, text);
+        // A pair is never cut: its first half waits for the next piece.
+        if (done + piece < n && text[piece - 1] >= 0xD800 && text[piece - 1] < 0xDC00) --piece;
+        if (!WriteUnits(file, text, piece, false, buffers)) return false;
+        done += piece;
+    }
+    return WriteAll(file, LineBreak, sizeof(LineBreak));
 }
 
 }  // namespace
@@ -179,10 +207,11 @@ bool SaveTextFile(EditorControl& control, LPCWSTR path, DWORD flags) {
     HANDLE file = CreateReplacementFileExW(path, flags);
     if (file == INVALID_HANDLE_VALUE) return false;
     const int count = control.LineCount();
+    LineBuffers buffers;
     for (int line = 0; line < count; ++line) {
         const int start = control.LineStart(line);
         const int n = control.LineLength(start);
-        const bool written = n > 0 ? WriteLine(control, file, line, start, n) : WriteAll(file, LineBreak, sizeof(LineBreak));
+        const bool written = n > 0 ? WriteLine(control, file, line, start, n, buffers) : WriteAll(file, LineBreak, sizeof(LineBreak));
         if (!written) {
             AbandonReplacementFile(file);
             return false;

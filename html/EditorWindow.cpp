@@ -1,7 +1,10 @@
 #include "html/EditorWindow.h"
 
-#include <string>
+#include <algorithm>
+#include <climits>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/AboutDialog.h"
 #include "core/WideString.h"
@@ -104,12 +107,32 @@ void EditorWindow::OnMenuBarCreated() {
     SendMessageW(menuBar, TB_SETTOOLTIPS, ToolTipCount, reinterpret_cast<LPARAM>(toolTips));
 }
 
-int EditorWindow::OnCommand(HWND target, int id, HWND control, int code) {
-    for (const CommandRow& row : Commands) {
-        if (row.id == id) {
-            (this->*row.action)(target, row.id);
-            return 1;
+const EditorWindow::CommandRow* EditorWindow::FindCommand(int id) {
+    // Every key typed and every chunk of a file loaded notifies the window twice: the row is found
+    // by its offset into the span of ids the table covers, built from the table once.
+    struct Index {
+        int first = INT_MAX;
+        std::vector<const CommandRow*> rows;
+    };
+    static const Index index = [] {
+        Index built;
+        int last = 0;
+        for (const CommandRow& row : Commands) {
+            built.first = std::min<int>(built.first, row.id);
+            last = std::max<int>(last, row.id);
         }
+        built.rows.assign(static_cast<size_t>(last - built.first + 1), nullptr);
+        for (const CommandRow& row : Commands) built.rows[static_cast<size_t>(row.id - built.first)] = &row;
+        return built;
+    }();
+    const auto offset = static_cast<size_t>(static_cast<unsigned>(id - index.first));
+    return offset < index.rows.size() ? index.rows[offset] : nullptr;
+}
+
+int EditorWindow::OnCommand(HWND target, int id, HWND control, int code) {
+    if (const CommandRow* row = FindCommand(id)) {
+        (this->*row->action)(target, row->id);
+        return 1;
     }
     return AppWindow::OnCommand(target, id, control, code);
 }

@@ -64,6 +64,7 @@ private:
     void RunSaveAs(HWND owner, WORD id);
     void RunPreview(HWND owner, WORD id);
     static const CommandRow Commands[];
+    static const CommandRow* FindCommand(int id);
 
     LPWSTR toolTips[ToolTipCount];
     WCHAR documentPath[MAX_PATH];

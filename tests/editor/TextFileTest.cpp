@@ -229,11 +229,31 @@ TEST_P(TextFileTest, ALineLongerThanTheCapacityWordSavesWhole) {
     EXPECT_EQ(ReadHostFile("out.txt"), Bytes(70000, 'x') + "\r\nend\r\n");
 }
 
+TEST_P(TextFileTest, APairAcrossThePiecesOfALongLineSavesAsOne) {
+    // The line goes out in pieces of one copy's capacity; the pair straddles the first boundary.
+    if (GetParam() != CP_UTF8) GTEST_SKIP() << "a pair has no byte form in a single-byte page";
+    std::u16string line(65533, u'x');
+    line += u"\xD83D\xDE00";
+    line += std::u16string(10, u'y');
+    SetText(line);
+    ASSERT_TRUE(Save());
+    std::string whole(3 * line.size(), '\0');
+    whole.resize(static_cast<size_t>(WideCharToMultiByte(CP_ACP, 0, line.data(), static_cast<int>(line.size()),
+                                                         whole.data(), static_cast<int>(whole.size()), nullptr, nullptr)));
+    EXPECT_EQ(ReadHostFile("out.txt"), whole + "\r\n");
+}
+
 TEST_P(TextFileTest, EveryFailureLeavesTheOldFileAsItWas) {
     const Bytes old = "old contents\r\n";
     enum class Fault { Write, ShortWrite, Allocation, Commit };
+    // A save reuses its buffers from line to line: each allocation it makes fails in turn.
+    SetText(u"first line\r\nsecond\r\n\r\nlast");
+    const std::size_t before = device::AllocationCalls();
+    ASSERT_TRUE(Save());
+    const auto allocations = static_cast<int>(device::AllocationCalls() - before);
+    ASSERT_GT(allocations, 0);
     for (Fault fault : {Fault::Write, Fault::ShortWrite, Fault::Allocation, Fault::Commit}) {
-        for (int nth = 1; nth <= 4; ++nth) {
+        for (int nth = 1; nth <= (fault == Fault::Allocation ? allocations : 4); ++nth) {
             WriteHostFile("out.txt", old);
             SetText(u"first line\r\nsecond\r\n\r\nlast");
             switch (fault) {

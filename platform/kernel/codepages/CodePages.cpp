@@ -91,6 +91,20 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, const char* src, int srcLen,
     std::size_t length = srcLen == -1 ? std::strlen(src) + 1 : static_cast<std::size_t>(srcLen);
     std::string_view bytes(src, length);
     bool strict = (flags & MB_ERR_INVALID_CHARS) != 0;
+    // A single-byte page with room for every unit: one unit a byte, one bounds check for all.
+    if (page != CP_UTF8 && dst != nullptr && static_cast<std::size_t>(dstCap) >= length) {
+        for (std::size_t i = 0; i < length; ++i) {
+            const auto byte = static_cast<unsigned char>(src[i]);
+            if (byte < 0x80) {
+                dst[i] = byte;
+                continue;
+            }
+            bool undefined = false;
+            dst[i] = device::DecodeSingleByte(page, byte, undefined);
+            if (undefined && strict) return Fail(ERROR_NO_UNICODE_TRANSLATION);
+        }
+        return static_cast<int>(length);
+    }
     Output<WCHAR> out(dstCap == 0 ? nullptr : dst, dstCap);
 
     while (!bytes.empty()) {
@@ -129,8 +143,23 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int srcLen, cha
     }
     std::size_t length = srcLen == -1 ? static_cast<std::size_t>(lstrlenW(src)) + 1 : static_cast<std::size_t>(srcLen);
     std::u16string_view units(src, length);
-    Output<char> out(dstCap == 0 ? nullptr : dst, dstCap);
     bool substituted = false;
+    // A single-byte page with room for every byte: one byte a unit, one bounds check for all.
+    if (page != CP_UTF8 && dst != nullptr && static_cast<std::size_t>(dstCap) >= length) {
+        for (std::size_t i = 0; i < length; ++i) {
+            const char16_t unit = units[i];
+            int byte = unit < 0x80 ? unit : device::EncodeSingleByte(page, unit);
+            if (byte < 0) {
+                if (defaultChar == nullptr) return Fail(ERROR_NO_UNICODE_TRANSLATION);
+                byte = static_cast<unsigned char>(*defaultChar);
+                substituted = true;
+            }
+            dst[i] = static_cast<char>(byte);
+        }
+        if (usedDefault != nullptr) *usedDefault = substituted ? TRUE : FALSE;
+        return static_cast<int>(length);
+    }
+    Output<char> out(dstCap == 0 ? nullptr : dst, dstCap);
 
     while (!units.empty()) {
         if (units[0] < 0x80) {

@@ -12,6 +12,7 @@ namespace {
 struct Faults {
     int allocationCountdown = 0;
     bool failAllAllocations = false;
+    int textAllocationCountdown = 0;
     int readCountdown = 0;
     DWORD readError = 0;
     int writeCountdown = 0;
@@ -52,6 +53,12 @@ void FailAllAllocations() {
     std::lock_guard lock(faultsLock);
     Arm();
     faults.failAllAllocations = true;
+}
+
+void FailNthTextAllocation(int nth) {
+    std::lock_guard lock(faultsLock);
+    Arm();
+    faults.textAllocationCountdown = nth > 0 ? nth : 0;
 }
 
 void FailNthRead(int nth, DWORD error) {
@@ -119,6 +126,12 @@ bool TakeAllocationFault() {
     if (!Armed()) return false;
     std::lock_guard lock(faultsLock);
     return faults.failAllAllocations || CountDown(faults.allocationCountdown);
+}
+
+bool TakeTextAllocationFault() {
+    if (!Armed()) return false;
+    std::lock_guard lock(faultsLock);
+    return CountDown(faults.textAllocationCountdown);
 }
 
 DWORD TakeReadFault() {

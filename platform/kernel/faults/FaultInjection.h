@@ -3,6 +3,8 @@
 //
 //   FailNthAllocation(n)       the nth LocalAlloc / growing LocalReAlloc from now fails (1 = the next)
 //   FailAllAllocations()       every allocation fails until ResetFaultInjection
+//   FailNthTextAllocation(n)   the nth allocation of an edit control's text, line index or undo
+//                              history from now fails (these use the process heap, not LocalAlloc)
 //   FailNthRead(n, error)      the nth ReadFile from now fails with `error` (default ERROR_READ_FAULT)
 //   FailNthWrite(n, error)     the nth write from now fails with `error` (default ERROR_WRITE_FAULT;
 //                              pass ERROR_DISK_FULL for a full disk). Counts WriteFile calls and each
@@ -32,6 +34,7 @@ namespace device {
 
 void FailNthAllocation(int nth);
 void FailAllAllocations();
+void FailNthTextAllocation(int nth);
 void FailNthRead(int nth, DWORD error = ERROR_READ_FAULT);
 void FailNthWrite(int nth, DWORD error = ERROR_WRITE_FAULT);
 void FailAllWrites(DWORD error = ERROR_DISK_FULL);
@@ -58,6 +61,7 @@ std::size_t WriteCalls();
 
 // True when this allocation is to fail.
 bool TakeAllocationFault();
+bool TakeTextAllocationFault();
 // Non-zero: the error this read or write is to fail with.
 DWORD TakeReadFault();
 DWORD TakeWriteFault();

@@ -25,8 +25,8 @@ BOOL FailBool(DWORD error) {
     return FALSE;
 }
 
-std::shared_ptr<device::FileObject> OpenFile(HANDLE handle) {
-    std::shared_ptr<device::FileObject> file = device::FindFileObject(handle);
+device::FileObject* OpenFile(HANDLE handle) {
+    device::FileObject* file = device::UseFileObject(handle);
     if (!file) SetLastError(ERROR_INVALID_HANDLE);
     return file;
 }

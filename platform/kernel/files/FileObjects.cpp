@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -11,6 +12,18 @@ namespace device {
 namespace {
 
 std::mutex tableLock;
+// Bumped by every removal from the table: a thread's last-used file is good while it is unchanged.
+std::atomic<std::uint64_t> removals{0};
+
+// The file a thread used last, so that a stream of reads or writes takes neither the lock nor a
+// lookup nor a reference count per call. It keeps its file alive; a removal on this thread lets go
+// of it at once, on another at this thread's next lookup.
+struct LastUsed {
+    std::uintptr_t value = 0;
+    std::uint64_t removals = 0;
+    std::shared_ptr<FileObject> file;
+};
+thread_local LastUsed lastUsed;
 
 std::map<std::uintptr_t, std::shared_ptr<FileObject>>& Table() {
     static std::map<std::uintptr_t, std::shared_ptr<FileObject>> table;
@@ -41,12 +54,30 @@ std::shared_ptr<FileObject> FindFileObject(HANDLE handle) {
     return found == Table().end() ? nullptr : found->second;
 }
 
-std::shared_ptr<FileObject> TakeFileObject(HANDLE handle) {
+FileObject* UseFileObject(HANDLE handle) {
+    const std::uintptr_t value = StripHandleFlag(HandleValue(handle));
+    if (lastUsed.file && lastUsed.value == value && lastUsed.removals == removals.load(std::memory_order_acquire)) {
+        return lastUsed.file.get();
+    }
     std::lock_guard lock(tableLock);
-    auto found = Table().find(StripHandleFlag(HandleValue(handle)));
+    auto found = Table().find(value);
     if (found == Table().end()) return nullptr;
-    std::shared_ptr<FileObject> file = std::move(found->second);
-    Table().erase(found);
+    lastUsed = LastUsed{value, removals.load(std::memory_order_relaxed), found->second};
+    return lastUsed.file.get();
+}
+
+std::shared_ptr<FileObject> TakeFileObject(HANDLE handle) {
+    const std::uintptr_t value = StripHandleFlag(HandleValue(handle));
+    std::shared_ptr<FileObject> file;
+    {
+        std::lock_guard lock(tableLock);
+        auto found = Table().find(value);
+        if (found == Table().end()) return nullptr;
+        file = std::move(found->second);
+        Table().erase(found);
+        removals.fetch_add(1, std::memory_order_release);
+    }
+    if (lastUsed.value == value) lastUsed = LastUsed{};
     return file;
 }
 

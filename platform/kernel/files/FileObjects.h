@@ -28,6 +28,9 @@ struct FileObject {
 HANDLE AddFileObject(std::shared_ptr<FileObject> file);
 // Null when the handle is not an open file.
 std::shared_ptr<FileObject> FindFileObject(HANDLE handle);
+// The same for one call that reads or writes: no reference is taken, so the file stays valid only
+// until the handle is closed.
+FileObject* UseFileObject(HANDLE handle);
 // Removes the handle from the table and returns its file, null when it was not one.
 std::shared_ptr<FileObject> TakeFileObject(HANDLE handle);
 

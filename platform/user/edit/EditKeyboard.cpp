@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "platform/user/edit/EditInput.h"
+#include "platform/user/edit/EditMeasure.h"
 #include "platform/user/edit/EditOperations.h"
 #include "platform/user/edit/EditPainter.h"
 

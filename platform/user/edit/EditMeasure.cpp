@@ -1,16 +1,18 @@
 #include "platform/user/edit/EditMeasure.h"
 
 #include <algorithm>
+#include <climits>
 #include <optional>
-#include <string>
 
 #include "platform/api/gdi.h"
 #include "platform/kernel/DeviceOptions.h"
-#include "platform/user/edit/EditPainter.h"
 
 namespace device {
 
 namespace {
+
+// Long lines whose marks are kept: the caret's, and those on screen.
+constexpr std::size_t MarkedLines = 8;
 
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit < 0xDC00; }
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit < 0xE000; }
@@ -20,66 +22,171 @@ int TemplateToPixels(const EditState& state, int units) {
     return std::max(1, static_cast<int>(static_cast<long long>(units) * std::max(state.baseUnitX, 1) / 4));
 }
 
-// The context is made only when a width is not kept yet; a failed one is remembered as failed.
+// The caller's context, or one made when a width is first needed; a failed one stays failed.
 class LazyDc {
 public:
-    explicit LazyDc(const EditState& state) : state(state) {}
+    LazyDc(const EditState& state, HDC given) : state(state), given(given) {}
     HDC Get() {
-        if (!dc) dc.emplace(state);
-        return dc->Get();
+        if (given) return given;
+        if (!own) own.emplace(state);
+        return own->Get();
     }
 
 private:
     const EditState& state;
-    std::optional<MeasuringDc> dc;
+    HDC given;
+    std::optional<MeasuringDc> own;
 };
 
-// The width of [from, to) of the text, none of it a tab, as one run measured by the font.
-bool MeasureRun(const EditState& state, LazyDc& dc, std::size_t from, std::size_t to, int& width) {
-    if (!dc.Get()) return false;
-    const std::u16string units = state.text.Text(from, to - from);
+MeasureCache& Cache(const EditState& state) {
+    MeasureCache& cache = state.measures;
+    if (cache.dpi != Options().dpi) {
+        cache.advances.fill(-1);
+        cache.lines.clear();
+        cache.dpi = Options().dpi;
+    }
+    return cache;
+}
+
+// A position between the halves of a pair measures as the boundary before the pair.
+std::size_t Settle(const EditState& state, std::size_t pos) {
+    if (pos > 0 && pos < state.text.Length() && IsHighSurrogate(state.text.CharAt(pos - 1)) &&
+        IsLowSurrogate(state.text.CharAt(pos))) {
+        return pos - 1;
+    }
+    return pos;
+}
+
+bool MeasureRun(HDC dc, const char16_t* units, std::size_t count, int& width) {
     SIZE size{};
-    if (!GetTextExtentPoint32W(dc.Get(), units.data(), static_cast<int>(units.size()), &size)) return false;
+    if (!dc || !GetTextExtentPoint32W(dc, units, static_cast<int>(count), &size)) return false;
     width = size.cx;
     return true;
 }
 
 // Adds the widths of [from, to) to x the way a layout of the line does; false when the font could
-// not be asked.
-bool Advance(EditState& state, LazyDc& dc, std::size_t from, std::size_t to, int& x) {
-    MeasureCache& cache = state.measures;
-    std::size_t i = from;
-    // Units already measured, straight from the text's memory; anything else goes the long way below.
-    if (const char16_t* units = from < to ? state.text.UnitsAt(from, to - from) : nullptr) {
-        for (; i < to; ++i) {
-            const char16_t unit = units[i - from];
-            if (unit >= cache.advances.size() || unit == u'\t' || cache.advances[unit] < 0) break;
-            x += cache.advances[unit];
+// not be asked. Neither end may split a pair.
+bool Advance(const EditState& state, LazyDc& dc, std::size_t from, std::size_t to, int& x) {
+    MeasureCache& cache = Cache(state);
+    std::u16string wide;
+    std::size_t pos = from;
+    while (pos < to) {
+        std::size_t count = 0;
+        const char16_t* run = state.text.RunFrom(pos, count);
+        count = std::min(count, to - pos);
+        std::size_t next = pos + count;
+        for (std::size_t i = 0; i < count;) {
+            const char16_t unit = run[i];
+            if (unit == u'\t') {
+                x = NextTabStop(state, x);
+                ++i;
+            } else if (unit < cache.advances.size()) {
+                int& advance = cache.advances[unit];
+                if (advance < 0 && !MeasureRun(dc.Get(), &unit, 1, advance)) return false;
+                x += advance;
+                ++i;
+            } else {
+                // Wider units go to the font as runs; a pair cut by the end of the run in memory is
+                // completed from the text.
+                std::size_t end = i;
+                while (end < count && run[end] >= cache.advances.size() && run[end] != u'\t') ++end;
+                wide.assign(run + i, end - i);
+                if (end == count && next < to && IsHighSurrogate(wide.back()) &&
+                    IsLowSurrogate(state.text.CharAt(next))) {
+                    wide.push_back(state.text.CharAt(next++));
+                }
+                int width = 0;
+                if (!MeasureRun(dc.Get(), wide.data(), wide.size(), width)) return false;
+                x += width;
+                i = end;
+            }
         }
-    }
-    while (i < to) {
-        const char16_t unit = state.text.CharAt(i);
-        if (unit == u'\t') {
-            x = NextTabStop(state, x);
-            ++i;
-            continue;
-        }
-        if (unit < cache.advances.size()) {
-            int& advance = cache.advances[unit];
-            if (advance < 0 && !MeasureRun(state, dc, i, i + 1, advance)) return false;
-            x += advance;
-            ++i;
-            continue;
-        }
-        // Wider units (and surrogate pairs) go to the font as a run, up to the next tab.
-        std::size_t end = i;
-        while (end < to && state.text.CharAt(end) != u'\t') ++end;
-        int width = 0;
-        if (!MeasureRun(state, dc, i, end, width)) return false;
-        x += width;
-        i = end;
+        pos = next;
     }
     return true;
+}
+
+LineMarks& MarksOf(const EditState& state, std::size_t lineStart) {
+    MeasureCache& cache = Cache(state);
+    ++cache.uses;
+    for (LineMarks& marks : cache.lines) {
+        if (marks.lineStart == lineStart) {
+            marks.lastUse = cache.uses;
+            return marks;
+        }
+    }
+    if (cache.lines.size() < MarkedLines) cache.lines.emplace_back();
+    LineMarks& marks = *std::min_element(cache.lines.begin(), cache.lines.end(),
+                                         [](const LineMarks& a, const LineMarks& b) { return a.lastUse < b.lastUse; });
+    marks.lineStart = lineStart;
+    marks.xs.assign(1, 0);
+    marks.lastUse = cache.uses;
+    return marks;
+}
+
+std::size_t MarkPosition(const EditState& state, std::size_t lineStart, std::size_t mark) {
+    return Settle(state, lineStart + mark * MarkStride);
+}
+
+// Measures the marks of a line up to the first that lies past pos and past x (or to the line's
+// end); false when the font could not be asked.
+bool MeasureMarks(const EditState& state, LazyDc& dc, LineMarks& marks, std::size_t lineEnd, std::size_t pos, int x) {
+    const std::size_t last = (lineEnd - marks.lineStart) / MarkStride;
+    const std::size_t wanted = std::min(last, (pos - marks.lineStart) / MarkStride);
+    while (marks.xs.size() <= last && (marks.xs.size() <= wanted || marks.xs.back() <= x)) {
+        const std::size_t next = marks.xs.size();
+        int at = marks.xs.back();
+        if (!Advance(state, dc, MarkPosition(state, marks.lineStart, next - 1),
+                     MarkPosition(state, marks.lineStart, next), at)) {
+            return false;
+        }
+        marks.xs.push_back(at);
+    }
+    return true;
+}
+
+// The last mark at or before pos: its position and x.
+void MarkAtOrBefore(const EditState& state, const LineMarks& marks, std::size_t pos, std::size_t& markPos, int& markX) {
+    const std::size_t mark = std::min((pos - marks.lineStart) / MarkStride, marks.xs.size() - 1);
+    markPos = MarkPosition(state, marks.lineStart, mark);
+    markX = marks.xs[mark];
+}
+
+// Lays out [from, to) starting at document x: the units and the x of every boundary.
+void LayoutRange(const EditState& state, LazyDc& dc, std::size_t from, std::size_t to, int x, std::u16string& units,
+                 std::vector<int>& xs) {
+    units.resize(to - from);
+    state.text.Copy(from, units.size(), units.data());
+    xs.assign(units.size() + 1, x);
+    std::size_t i = 0;
+    while (i < units.size()) {
+        if (units[i] == u'\t') {
+            x = NextTabStop(state, x);
+            xs[++i] = x;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < units.size() && units[end] != u'\t') ++end;
+        const int count = static_cast<int>(std::min<std::size_t>(end - i, INT_MAX));
+        SIZE size{};
+        int* run = xs.data() + i + 1;
+        HDC context = dc.Get();
+        if (context && GetTextExtentExPointW(context, units.data() + i, count, INT_MAX, nullptr, run, &size)) {
+            for (int k = 0; k < count; ++k) run[k] += x;
+        } else {
+            for (int k = 0; k < count; ++k) run[k] = x + (k + 1) * state.averageWidth;
+        }
+        x = xs[i + static_cast<std::size_t>(count)];
+        i += static_cast<std::size_t>(count);
+    }
+}
+
+std::size_t NearestBoundary(const std::vector<int>& xs, int x) {
+    const auto after = std::lower_bound(xs.begin(), xs.end(), x);
+    if (after == xs.begin()) return 0;
+    if (after == xs.end()) return xs.size() - 1;
+    const auto before = after - 1;
+    return static_cast<std::size_t>((x - *before <= *after - x ? before : after) - xs.begin());
 }
 
 }  // namespace
@@ -115,50 +222,104 @@ int NextTabStop(const EditState& state, int x) {
     return (x / step + 1) * step;
 }
 
-int CaretX(EditState& state, std::size_t pos) {
-    MeasureCache& cache = state.measures;
-    if (cache.dpi != Options().dpi) {
-        ForgetMeasures(state);
-        cache.dpi = Options().dpi;
-    }
+int PositionX(const EditState& state, std::size_t pos) {
     pos = std::min(pos, state.text.Length());
     const std::size_t line = state.text.LineFromPosition(pos);
     const std::size_t lineStart = state.text.LineStart(line);
-    const std::size_t end = std::min(pos, state.text.LineEnd(line));
-    // Between the halves of a pair the layout answers the x before the pair; no x is kept there.
-    if (end > lineStart && end < state.text.Length() && IsHighSurrogate(state.text.CharAt(end - 1)) &&
-        IsLowSurrogate(state.text.CharAt(end))) {
-        cache.xKept = false;
-        return PositionX(state, pos);
-    }
+    const std::size_t lineEnd = state.text.LineEnd(line);
+    const std::size_t end = Settle(state, std::min(pos, lineEnd));
+    LazyDc dc(state, nullptr);
     std::size_t from = lineStart;
     int x = 0;
-    // After a lone high surrogate the kept x may have been overtaken: a low one inserted there since
-    // makes a pair, measured as one.
-    if (cache.xKept && cache.xLineStart == lineStart && cache.xPosition <= end &&
-        (cache.xPosition == lineStart || !IsHighSurrogate(state.text.CharAt(cache.xPosition - 1)))) {
-        from = cache.xPosition;
-        x = cache.x;
+    if (end - lineStart >= MarkStride) {
+        LineMarks& marks = MarksOf(state, lineStart);
+        if (!MeasureMarks(state, dc, marks, lineEnd, end, INT_MIN)) return static_cast<int>(end - lineStart) * state.averageWidth;
+        MarkAtOrBefore(state, marks, end, from, x);
     }
-    LazyDc dc(state);
-    if (!Advance(state, dc, from, end, x)) {
-        cache.xKept = false;
-        return PositionX(state, pos);
-    }
-    cache.xKept = true;
-    cache.xLineStart = lineStart;
-    cache.xPosition = end;
-    cache.x = x;
+    if (!Advance(state, dc, from, end, x)) return static_cast<int>(end - lineStart) * state.averageWidth;
     return x;
+}
+
+int CaretX(const EditState& state, std::size_t pos) { return PositionX(state, pos); }
+
+std::size_t PositionAtX(const EditState& state, std::size_t line, int x) {
+    const std::size_t lineStart = state.text.LineStart(line);
+    const std::size_t lineEnd = state.text.LineEnd(line);
+    LazyDc dc(state, nullptr);
+    std::size_t from = lineStart;
+    std::size_t to = lineEnd;
+    int fromX = 0;
+    if (lineEnd - lineStart >= MarkStride && x > 0) {
+        LineMarks& marks = MarksOf(state, lineStart);
+        if (MeasureMarks(state, dc, marks, lineEnd, lineStart, x)) {
+            // The last mark at or left of x; the boundary nearest x lies before the next one.
+            const auto after = std::upper_bound(marks.xs.begin() + 1, marks.xs.end(), x);
+            const auto mark = static_cast<std::size_t>(after - marks.xs.begin()) - 1;
+            from = MarkPosition(state, lineStart, mark);
+            fromX = marks.xs[mark];
+            if (mark + 1 < marks.xs.size()) to = MarkPosition(state, lineStart, mark + 1);
+        }
+    }
+    std::u16string units;
+    std::vector<int> xs;
+    LayoutRange(state, dc, from, to, fromX, units, xs);
+    return from + NearestBoundary(xs, x);
+}
+
+void LayoutVisible(const EditState& state, HDC dc, std::size_t line, int left, int right, LineSlice& slice) {
+    const std::size_t lineStart = state.text.LineStart(line);
+    const std::size_t lineEnd = state.text.LineEnd(line);
+    LazyDc context(state, dc);
+    std::size_t from = lineStart;
+    std::size_t to = lineEnd;
+    int fromX = 0;
+    // A line of a couple of strides is laid out whole: its width is then known for the scroll bar.
+    if (lineEnd - lineStart > 2 * MarkStride) {
+        LineMarks& marks = MarksOf(state, lineStart);
+        if (MeasureMarks(state, context, marks, lineEnd, lineStart, right)) {
+            const auto first = std::upper_bound(marks.xs.begin() + 1, marks.xs.end(), left);
+            const auto mark = static_cast<std::size_t>(first - marks.xs.begin()) - 1;
+            from = MarkPosition(state, lineStart, mark);
+            fromX = marks.xs[mark];
+            const auto past = std::upper_bound(marks.xs.begin(), marks.xs.end(), right);
+            if (past != marks.xs.end()) {
+                to = MarkPosition(state, lineStart, static_cast<std::size_t>(past - marks.xs.begin()));
+            }
+        }
+    }
+    slice.start = from;
+    slice.reachesEnd = to == lineEnd;
+    LayoutRange(state, context, from, to, fromX, slice.units, slice.xs);
+}
+
+void LayoutLine(const EditState& state, std::size_t line, std::u16string& units, std::vector<int>& xs) {
+    LazyDc dc(state, nullptr);
+    LayoutRange(state, dc, state.text.LineStart(line), state.text.LineEnd(line), 0, units, xs);
 }
 
 void ForgetMeasures(EditState& state) {
     state.measures.advances.fill(-1);
-    state.measures.xKept = false;
+    state.measures.lines.clear();
 }
 
-void NoteTextChange(EditState& state, std::size_t position) {
-    if (position < state.measures.xPosition) state.measures.xKept = false;
+void NoteTextChange(EditState& state, const TextChange& change) {
+    std::vector<LineMarks>& lines = state.measures.lines;
+    for (auto marks = lines.begin(); marks != lines.end();) {
+        if (change.position + change.removed < marks->lineStart) {
+            // Wholly before the line and its break: the line moves as it is.
+            marks->lineStart = marks->lineStart + change.inserted - change.removed;
+        } else if (change.position < marks->lineStart) {
+            marks = lines.erase(marks);
+            continue;
+        } else {
+            // A mark stays good while the units before it and the two around it are untouched.
+            const std::size_t kept = change.position == marks->lineStart
+                                         ? 1
+                                         : (change.position - marks->lineStart - 1) / MarkStride + 1;
+            if (marks->xs.size() > kept) marks->xs.resize(kept);
+        }
+        ++marks;
+    }
 }
 
 }  // namespace device

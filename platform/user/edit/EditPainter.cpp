@@ -21,42 +21,6 @@ int Margin() { return ScaleForDpi(2); }
 bool TakesInvalidation(const EditState& state) { return state.redraw && IsWindowVisible(state.window); }
 int CaretWidth() { return std::max(1, ScaleForDpi(1)); }
 
-void LayoutWith(HDC dc, const EditState& state, std::size_t line, std::u16string& units, std::vector<int>& xs) {
-    // Into the caller's buffers, which a paint keeps from line to line.
-    units.resize(state.text.LineLength(line));
-    state.text.Copy(state.text.LineStart(line), units.size(), units.data());
-    xs.assign(units.size() + 1, 0);
-    int x = 0;
-    std::size_t i = 0;
-    while (i < units.size()) {
-        if (units[i] == u'\t') {
-            x = NextTabStop(state, x);
-            xs[++i] = x;
-            continue;
-        }
-        std::size_t end = i;
-        while (end < units.size() && units[end] != u'\t') ++end;
-        const int count = static_cast<int>(std::min<std::size_t>(end - i, INT_MAX));
-        SIZE size{};
-        int* run = xs.data() + i + 1;
-        if (dc && GetTextExtentExPointW(dc, units.data() + i, count, INT_MAX, nullptr, run, &size)) {
-            for (int k = 0; k < count; ++k) run[k] += x;
-        } else {
-            for (int k = 0; k < count; ++k) xs[i + static_cast<std::size_t>(k) + 1] = x + (k + 1) * state.averageWidth;
-        }
-        x = xs[i + static_cast<std::size_t>(count)];
-        i += static_cast<std::size_t>(count);
-    }
-}
-
-std::size_t NearestBoundary(const std::vector<int>& xs, int x) {
-    const auto after = std::lower_bound(xs.begin(), xs.end(), x);
-    if (after == xs.begin()) return 0;
-    if (after == xs.end()) return xs.size() - 1;
-    const auto before = after - 1;
-    return static_cast<std::size_t>((x - *before <= *after - x ? before : after) - xs.begin());
-}
-
 RECT LineRect(const EditState& state, std::size_t line) {
     const RECT area = TextArea(state);
     const long long top = area.top + static_cast<long long>(line - state.firstLine) * state.lineHeight;
@@ -70,7 +34,13 @@ HBRUSH Background(const EditState& state, HDC dc) {
                              readOnly ? COLOR_BTNFACE : COLOR_WINDOW);
 }
 
-void DrawRuns(HDC dc, const std::u16string& units, const std::vector<int>& xs, int left, int top, const RECT& area) {
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit < 0xE000; }
+
+// Draws the tab-free runs of a slice that reach into area; within a run only the units that can show
+// are drawn, allowing a line's height of overhang either side for slanted glyphs.
+void DrawRuns(HDC dc, const LineSlice& slice, int left, int top, const RECT& area, int overhang) {
+    const std::u16string& units = slice.units;
+    const std::vector<int>& xs = slice.xs;
     std::size_t i = 0;
     while (i < units.size()) {
         if (units[i] == u'\t') {
@@ -79,34 +49,51 @@ void DrawRuns(HDC dc, const std::u16string& units, const std::vector<int>& xs, i
         }
         std::size_t end = i;
         while (end < units.size() && units[end] != u'\t') ++end;
-        // Runs wholly outside the area cost nothing to skip.
-        if (left + xs[end] >= area.left && left + xs[i] < area.right) {
-            ExtTextOutW(dc, left + xs[i], top, 0, nullptr, units.data() + i, static_cast<UINT>(end - i), nullptr);
+        std::size_t from = i;
+        while (from < end && left + xs[from + 1] < area.left - overhang) ++from;
+        if (from > i && IsLowSurrogate(units[from])) --from;  // never half a pair
+        std::size_t to = from;
+        while (to < end && left + xs[to] < area.right + overhang) ++to;
+        if (to > from) {
+            ExtTextOutW(dc, left + xs[from], top, 0, nullptr, units.data() + from, static_cast<UINT>(to - from), nullptr);
         }
         i = end;
     }
 }
 
-void PaintLine(EditState& state, HDC dc, std::size_t line, const RECT& area, std::u16string& units,
-               std::vector<int>& xs) {
-    LayoutWith(dc, state, line, units, xs);
+// The x of pos within the slice, or the x just outside the area on the side pos lies.
+int SliceX(const LineSlice& slice, std::size_t pos, int before, int after) {
+    if (pos < slice.start) return before;
+    if (pos - slice.start >= slice.xs.size()) return after;
+    return slice.xs[pos - slice.start];
+}
+
+void PaintLine(EditState& state, HDC dc, std::size_t line, const RECT& area, LineSlice& slice) {
+    const int width = area.right - area.left;
+    const int overhang = state.lineHeight;
+    LayoutVisible(state, dc, line, state.xOffset - overhang, state.xOffset + width + overhang, slice);
+    const std::vector<int>& xs = slice.xs;
     state.widestSeen = std::max(state.widestSeen, xs.back());
     const RECT box = LineRect(state, line);
     const int left = area.left - state.xOffset;
     const COLORREF ink = GetTextColor(dc);
-    DrawRuns(dc, units, xs, left, box.top, area);
+    DrawRuns(dc, slice, left, box.top, area, overhang);
 
     const bool showSelection = state.focused || (state.style & ES_NOHIDESEL);
     const std::size_t start = state.text.LineStart(line);
-    const std::size_t end = start + units.size();
+    const std::size_t end = state.text.LineEnd(line);
     const std::size_t selStart = SelectionStart(state);
     const std::size_t selEnd = SelectionEnd(state);
+    // Document x just beyond either side of the area, for what lies outside the slice.
+    const int beforeX = state.xOffset - overhang;
+    const int afterX = state.xOffset + width + overhang;
     if (showSelection && selStart < selEnd && selStart <= end && selEnd > start) {
-        const std::size_t from = std::max(selStart, start) - start;
-        const std::size_t to = std::min(selEnd, end) - start;
+        const std::size_t from = std::max(selStart, start);
+        const std::size_t to = std::min(selEnd, end);
         // A selected line break shows as a little room after the line's text.
         const int breakWidth = selEnd > end ? std::max(state.averageWidth / 2, 2) : 0;
-        RECT marked{left + xs[from], box.top, left + xs[to] + breakWidth, box.bottom};
+        RECT marked{left + SliceX(slice, from, beforeX, afterX), box.top,
+                    left + SliceX(slice, to, beforeX, afterX) + breakWidth, box.bottom};
         marked.left = std::max(marked.left, area.left);
         marked.right = std::min(marked.right, area.right);
         if (marked.right > marked.left) {
@@ -114,13 +101,14 @@ void PaintLine(EditState& state, HDC dc, std::size_t line, const RECT& area, std
             const int saved = SaveDC(dc);
             IntersectClipRect(dc, marked.left, marked.top, marked.right, marked.bottom);
             SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-            DrawRuns(dc, units, xs, left, box.top, marked);
+            DrawRuns(dc, slice, left, box.top, marked, overhang);
             RestoreDC(dc, saved);
             SetTextColor(dc, ink);
         }
     }
-    if (state.focused && state.text.LineFromPosition(state.caret) == line) {
-        const int x = left + xs[std::min(state.caret - start, units.size())];
+    if (state.focused && state.caret >= start && state.caret <= end && state.text.LineFromPosition(state.caret) == line &&
+        state.caret >= slice.start && state.caret - slice.start < xs.size()) {
+        const int x = left + xs[state.caret - slice.start];
         const RECT caret{x, box.top, x + CaretWidth(), box.bottom};
         PlaceCaretWhilePainting(state.window, caret.left, caret.top);
         if (CaretShownNow(state.window) && caret.right > area.left && caret.left < area.right + CaretWidth()) {
@@ -169,26 +157,6 @@ void UpdateFontMetrics(EditState& state) {
     state.averageWidth = std::max<int>(1, metrics.tmAveCharWidth);
     state.baseUnitX = state.averageWidth;
     state.widestSeen = 0;
-}
-
-void LayoutLine(const EditState& state, std::size_t line, std::u16string& units, std::vector<int>& xs) {
-    MeasuringDc dc(state);
-    LayoutWith(dc.Get(), state, line, units, xs);
-}
-
-int PositionX(const EditState& state, std::size_t pos) {
-    const std::size_t line = state.text.LineFromPosition(pos);
-    std::u16string units;
-    std::vector<int> xs;
-    LayoutLine(state, line, units, xs);
-    return xs[std::min(pos - state.text.LineStart(line), units.size())];
-}
-
-std::size_t PositionAtX(const EditState& state, std::size_t line, int x) {
-    std::u16string units;
-    std::vector<int> xs;
-    LayoutLine(state, line, units, xs);
-    return state.text.LineStart(line) + NearestBoundary(xs, x);
 }
 
 std::size_t PositionFromPoint(const EditState& state, POINT client) {
@@ -273,8 +241,7 @@ void Paint(EditState& state) {
     IntersectClipRect(dc, area.left - Margin(), area.top, area.right + Margin(), area.bottom);
     HGDIOBJ oldFont = SelectObject(dc, FontObject(state));
     SetBkMode(dc, TRANSPARENT);
-    std::u16string units;
-    std::vector<int> xs;
+    LineSlice slice;
     const std::size_t visible = static_cast<std::size_t>(VisibleLines(state));
     const int widestBefore = state.widestSeen;
     // One partly shown line more, below the whole ones.
@@ -282,7 +249,7 @@ void Paint(EditState& state) {
         const RECT box = LineRect(state, line);
         if (box.top >= paint.rcPaint.bottom || box.top >= area.bottom) break;
         if (box.bottom <= paint.rcPaint.top) continue;
-        PaintLine(state, dc, line, area, units, xs);
+        PaintLine(state, dc, line, area, slice);
     }
     if (oldFont) SelectObject(dc, oldFont);
     RestoreDC(dc, saved);

@@ -1,4 +1,4 @@
-// Where the edit control's text stands on screen, and drawing it: only visible lines are measured.
+// Where the edit control's text stands on screen, and drawing it: only what is visible is measured.
 //
 // "Document x" is measured from the start of a line, before horizontal scrolling; the text area is the
 // client area less the scroll bars and a small margin.
@@ -22,11 +22,6 @@ int VisibleLines(const EditState& state);
 // Reads line height, average width and dialog base units from the current font.
 void UpdateFontMetrics(EditState& state);
 
-// The document x of every boundary of a line's units: xs[0] is 0, xs[i] is after unit i - 1.
-void LayoutLine(const EditState& state, std::size_t line, std::u16string& units, std::vector<int>& xs);
-int PositionX(const EditState& state, std::size_t pos);
-// The boundary of line nearest to document x.
-std::size_t PositionAtX(const EditState& state, std::size_t line, int x);
 // The position nearest to a client point; points above or below the text pick the first or last
 // visible line.
 std::size_t PositionFromPoint(const EditState& state, POINT client);

@@ -14,7 +14,7 @@ bool IsMultiLine(const EditState& state) { return (state.style & ES_MULTILINE) !
 void EditState::OnTextChanged(const TextChange& change) {
     changed = true;
     modified = true;
-    NoteTextChange(*this, change.position);
+    NoteTextChange(*this, change);
     const std::size_t lastLine = text.LineCount() > 0 ? text.LineCount() - 1 : 0;
     if (firstLine > lastLine) firstLine = lastLine;
     // firstLine may be the line before the one typed in (a start at the change is decided again), so

@@ -14,15 +14,19 @@ namespace device {
 
 enum class ScrollDrag { None, Vertical, Horizontal };
 
-// Widths kept so that finding the caret's x after a change measures only what changed (EditMeasure).
+// Widths kept so that measuring costs only what is near the position asked about (EditMeasure).
+struct LineMarks {
+    std::size_t lineStart = 0;
+    std::vector<int> xs;    // document x of lineStart + i * MarkStride (before a pair it splits)
+    unsigned lastUse = 0;
+};
+
 struct MeasureCache {
     MeasureCache() { advances.fill(-1); }
     std::array<int, 256> advances;  // of the code units below 256 in the font; -1: not measured yet
-    int dpi = 0;                    // the dpi the advances were measured at
-    bool xKept = false;             // x is the document x of xPosition, on the line starting at xLineStart
-    std::size_t xLineStart = 0;
-    std::size_t xPosition = 0;
-    int x = 0;
+    int dpi = 0;                    // the dpi the widths were measured at
+    std::vector<LineMarks> lines;   // of the few long lines measured last
+    unsigned uses = 0;
 };
 
 struct EditState : TextListener {
@@ -62,7 +66,7 @@ struct EditState : TextListener {
 
     int messageDepth = 0;        // nesting of messages being handled by this control
     bool changed = false;        // the text changed during the current outermost message
-    MeasureCache measures;
+    mutable MeasureCache measures;  // a cache: measuring a const state fills it
 
     // Keeps the window's painting in step with the model: only the lines touched are redrawn.
     void OnTextChanged(const TextChange& change) override;

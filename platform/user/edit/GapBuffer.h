@@ -5,9 +5,14 @@
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
+#include <utility>
+
+#include "platform/user/edit/ChunkMemory.h"
+#include "platform/user/edit/TextAllocation.h"
 
 namespace device {
 
@@ -20,18 +25,23 @@ public:
     GapBuffer() = default;
     GapBuffer(const GapBuffer&) = delete;
     GapBuffer& operator=(const GapBuffer&) = delete;
-    ~GapBuffer() { std::free(body); }
+    GapBuffer(GapBuffer&& other) noexcept { Take(other); }
+    GapBuffer& operator=(GapBuffer&& other) noexcept {
+        if (this != &other) {
+            Release();
+            Take(other);
+        }
+        return *this;
+    }
+    ~GapBuffer() { Release(); }
 
     std::size_t Length() const { return capacity - gapLength; }
     std::size_t Capacity() const { return capacity; }
+    std::size_t Room() const { return gapLength; }
 
     T At(std::size_t pos) const {
         assert(pos < Length());
         return pos < gapStart ? body[pos] : body[pos + gapLength];
-    }
-    void Set(std::size_t pos, T value) {
-        assert(pos < Length());
-        (pos < gapStart ? body[pos] : body[pos + gapLength]) = value;
     }
 
     // False (and nothing changed) when memory runs out.
@@ -46,6 +56,15 @@ public:
         return true;
     }
     bool InsertValue(std::size_t pos, T value) { return Insert(pos, &value, 1); }
+
+    // Appends [pos, pos + count) of other; the room must be there already.
+    void AppendFrom(const GapBuffer& other, std::size_t pos, std::size_t count) {
+        assert(count <= gapLength && pos + count <= other.Length());
+        MoveGapTo(Length());
+        other.Copy(pos, count, body + gapStart);
+        gapStart += count;
+        gapLength -= count;
+    }
 
     void Delete(std::size_t pos, std::size_t count) {
         assert(pos + count <= Length());
@@ -66,20 +85,15 @@ public:
         if (count > before) std::memcpy(out + before, body + pos + before + gapLength, (count - before) * sizeof(T));
     }
 
-    // The elements [pos, pos + count) where they already lie as one run in memory; null when the gap
-    // splits them.
-    const T* RunAt(std::size_t pos, std::size_t count) const {
-        assert(pos + count <= Length());
-        if (pos + count <= gapStart) return body + pos;
-        if (pos >= gapStart) return body + pos + gapLength;
-        return nullptr;
-    }
-
-    // The elements [pos, pos + count) as one run in memory (moves the gap out of the way).
-    const T* RangePointer(std::size_t pos, std::size_t count) {
-        assert(pos + count <= Length());
-        if (pos < gapStart && pos + count > gapStart) MoveGapTo(pos);
-        return pos < gapStart ? body + pos : body + pos + gapLength;
+    // The elements from pos up to the gap or the end, as one run in memory; count receives how many.
+    const T* RunFrom(std::size_t pos, std::size_t& count) const {
+        assert(pos <= Length());
+        if (pos < gapStart) {
+            count = gapStart - pos;
+            return body + pos;
+        }
+        count = Length() - pos;
+        return body ? body + pos + gapLength : nullptr;
     }
 
     // Adds delta to every element in [first, last); the lazy step of the line index needs this.
@@ -90,23 +104,30 @@ public:
         for (T* p = body + i + gapLength; i < last; ++i, ++p) *p += delta;
     }
 
-    // Makes room for count more elements without touching the contents' order.
-    bool Reserve(std::size_t count) {
+    // An empty buffer takes a full-size chunk of the chunk memory as its room; false when memory
+    // runs out. Growing or shrinking it later moves it to the heap.
+    bool ReservePooled() {
+        assert(!body);
+        body = static_cast<T*>(TakeChunkMemory());
+        if (!body) return false;
+        pooled = true;
+        capacity = gapLength = ChunkMemoryBytes / sizeof(T);
+        gapStart = 0;
+        return true;
+    }
+
+    // Makes room for count more elements without touching the contents' order, growing to no more
+    // than most elements unless count itself needs more.
+    bool Reserve(std::size_t count, std::size_t most = SIZE_MAX) {
         if (count <= gapLength) return true;
         // Growth by half keeps appending linear while bounding slack to half the contents.
         const std::size_t length = Length();
-        std::size_t wanted = length + count;
-        wanted = std::max(wanted, length + length / 2);
-        wanted = std::max<std::size_t>(wanted, 16);
+        if (count > SIZE_MAX / sizeof(T) - length) return false;
+        const std::size_t needed = length + count;
+        std::size_t wanted = std::max<std::size_t>(std::max(needed, length + length / 2), 16);
+        wanted = std::max(needed, std::min(wanted, most));
         if (wanted > SIZE_MAX / sizeof(T)) return false;
-        T* grown = static_cast<T*>(std::realloc(body, wanted * sizeof(T)));
-        if (!grown) return false;
-        body = grown;
-        const std::size_t tail = capacity - gapStart - gapLength;
-        if (tail) std::memmove(body + wanted - tail, body + gapStart + gapLength, tail * sizeof(T));
-        gapLength += wanted - capacity;
-        capacity = wanted;
-        return true;
+        return Regrow(wanted);
     }
 
     // After large deletions: when the slack exceeds three quarters of the contents, keeps a quarter.
@@ -116,7 +137,9 @@ public:
         if (capacity <= 64 || capacity * 4 <= length * 7) return;
         MoveGapTo(length);
         const std::size_t wanted = std::max<std::size_t>(length + length / 4, 16);
-        if (T* smaller = static_cast<T*>(std::realloc(body, wanted * sizeof(T)))) {
+        if (pooled) {
+            Regrow(wanted);
+        } else if (T* smaller = static_cast<T*>(std::realloc(body, wanted * sizeof(T)))) {
             body = smaller;
             gapLength = wanted - length;
             capacity = wanted;
@@ -124,7 +147,7 @@ public:
     }
 
     void Clear() {
-        std::free(body);
+        Release();
         body = nullptr;
         capacity = gapStart = gapLength = 0;
     }
@@ -134,6 +157,47 @@ public:
     }
 
 private:
+    void Release() {
+        if (pooled) {
+            GiveChunkMemory(body);
+        } else {
+            std::free(body);
+        }
+        pooled = false;
+    }
+
+    // New storage of wanted elements (at least the contents) with the contents in order around the
+    // gap; false (nothing changed) when memory runs out.
+    bool Regrow(std::size_t wanted) {
+        assert(pooled || wanted >= capacity);
+        const std::size_t tail = capacity - gapStart - gapLength;
+        if (!pooled) {
+            T* grown = static_cast<T*>(ReallocateText(body, wanted * sizeof(T)));
+            if (!grown) return false;
+            body = grown;
+            if (tail && wanted > capacity) std::memmove(body + wanted - tail, body + gapStart + gapLength, tail * sizeof(T));
+        } else {
+            // Chunk memory is never resized in place: the contents move to the heap.
+            T* moved = static_cast<T*>(ReallocateText(nullptr, wanted * sizeof(T)));
+            if (!moved) return false;
+            std::memcpy(moved, body, gapStart * sizeof(T));
+            std::memcpy(moved + wanted - tail, body + gapStart + gapLength, tail * sizeof(T));
+            Release();
+            body = moved;
+        }
+        gapLength = wanted - gapStart - tail;
+        capacity = wanted;
+        return true;
+    }
+
+    void Take(GapBuffer& other) {
+        pooled = std::exchange(other.pooled, false);
+        body = std::exchange(other.body, nullptr);
+        capacity = std::exchange(other.capacity, 0);
+        gapStart = std::exchange(other.gapStart, 0);
+        gapLength = std::exchange(other.gapLength, 0);
+    }
+
     void MoveGapTo(std::size_t pos) {
         if (pos == gapStart) return;
         if (pos < gapStart) {
@@ -148,6 +212,7 @@ private:
     std::size_t capacity = 0;
     std::size_t gapStart = 0;
     std::size_t gapLength = 0;
+    bool pooled = false;  // body is chunk memory
 };
 
 }  // namespace device

@@ -74,7 +74,8 @@ void TextModel::InsertUnits(std::size_t pos, const char16_t* units, std::size_t 
     // again below with the rest.
     if (pos > 0 && lines.LineStart(line) == pos) lines.RemoveLines(line--, 1);
     const std::size_t firstLine = line;
-    text.Insert(pos, units, count);
+    [[maybe_unused]] const bool inserted = text.Insert(pos, units, count);
+    assert(inserted);  // reserved by the caller
     lines.ShiftAfter(line, static_cast<std::int64_t>(count));
 
     if (IsLineStart(pos)) lines.InsertLine(++line, pos);
@@ -84,7 +85,7 @@ void TextModel::InsertUnits(std::size_t pos, const char16_t* units, std::size_t 
         if (StartsLine(units[i - 1], units[i], false)) lines.InsertLine(++line, pos + i);
     }
     if (IsLineStart(pos + count)) lines.InsertLine(++line, pos + count);
-    assert(CheckAround(firstLine));
+    assert(CheckAround(firstLine) && text.CheckInvariants());
 
     if (listener) listener->OnTextChanged(TextChange{pos, 0, count, firstLine, LineCount() != linesBefore});
 }
@@ -101,22 +102,18 @@ void TextModel::DeleteUnits(std::size_t pos, std::size_t count) {
     lines.ShiftAfter(line, -static_cast<std::int64_t>(count));
     // Cannot fail: a start comes back only where one was just removed, so the room is there.
     if (IsLineStart(pos)) lines.InsertLine(line + 1, pos);
-    assert(CheckAround(line));
+    assert(CheckAround(line) && text.CheckInvariants());
 
     if (listener) listener->OnTextChanged(TextChange{pos, count, 0, line, LineCount() != linesBefore});
 }
 
-// A change made without undo has already emptied the history (Replace).
-bool TextModel::RecordInsertion(std::size_t pos, const char16_t* units, std::size_t count, Undoable undoable) {
-    if (undoable == Undoable::No) return true;
-    return history.Record(EditKind::Insert, pos, units, count);
-}
-
-bool TextModel::RecordDeletion(std::size_t pos, std::size_t count, Undoable undoable) {
-    if (undoable == Undoable::No) return true;
+// Both halves of a replacement go into the history before the text changes, so that a history that
+// cannot take them leaves the text as it was.
+bool TextModel::Record(std::size_t start, std::size_t end, const char16_t* units, std::size_t count) {
     try {
-        const std::u16string removed = Text(pos, count);
-        return history.Record(EditKind::Delete, pos, removed.data(), count);
+        UndoText removed(end - start, u'\0');
+        text.Copy(start, end - start, removed.data());
+        return history.RecordReplacement(start, removed.data(), removed.size(), units, count);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -135,18 +132,16 @@ bool TextModel::Replace(std::size_t start, std::size_t end, const char16_t* unit
                         Undoable undoable) {
     start = std::min(start, Length());
     end = std::clamp(end, start, Length());
-    if (undoable == Undoable::No) history.Clear();
     if (count > MaxLength - (Length() - (end - start))) return false;
-    // Room first, so that once the deletion is made the insertion cannot fail for memory.
+    // Room and history first: once the deletion is made, nothing can fail.
     if (!Reserve(units, count)) return false;
-    if (end > start) {
-        if (!RecordDeletion(start, end - start, undoable)) return false;
-        DeleteUnits(start, end - start);
+    if (undoable == Undoable::Yes) {
+        if (!Record(start, end, units, count)) return false;
+    } else {
+        history.Clear();
     }
-    if (count > 0) {
-        if (!RecordInsertion(start, units, count, undoable)) return false;
-        InsertUnits(start, units, count);
-    }
+    if (end > start) DeleteUnits(start, end - start);
+    if (count > 0) InsertUnits(start, units, count);
     if (count < end - start) {
         text.Shrink();
         lines.Shrink();
@@ -168,7 +163,7 @@ bool TextModel::SetText(const char16_t* units, std::size_t count) {
 }
 
 bool TextModel::Undo(std::size_t& caret) {
-    const std::vector<UndoAction>* step = history.TakeUndo();
+    const UndoHistory::Actions* step = history.TakeUndo();
     if (!step) return false;
     for (auto action = step->rbegin(); action != step->rend(); ++action) {
         if (action->kind == EditKind::Insert) {
@@ -185,7 +180,7 @@ bool TextModel::Undo(std::size_t& caret) {
 }
 
 bool TextModel::Redo(std::size_t& caret) {
-    const std::vector<UndoAction>* step = history.TakeRedo();
+    const UndoHistory::Actions* step = history.TakeRedo();
     if (!step) return false;
     for (const UndoAction& action : *step) {
         if (action.kind == EditKind::Insert) {
@@ -201,7 +196,7 @@ bool TextModel::Redo(std::size_t& caret) {
 }
 
 std::size_t TextModel::MemoryBytes() const {
-    return text.Capacity() * sizeof(char16_t) + lines.MemoryBytes() + history.MemoryBytes();
+    return text.MemoryBytes() + lines.MemoryBytes() + history.MemoryBytes();
 }
 
 bool TextModel::CheckAround(std::size_t line) const {

@@ -1,4 +1,4 @@
-// The text of an edit control: code units in a gap buffer, the starts of its lines, and its undo
+// The text of an edit control: code units in gap-buffer chunks, the starts of its lines, and its undo
 // history. Insert and Delete are the one way the text changes; they record undo, keep the line index
 // right and tell the listener.
 //
@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/user/edit/GapBuffer.h"
+#include "platform/user/edit/ChunkedText.h"
 #include "platform/user/edit/LineIndex.h"
 #include "platform/user/edit/UndoHistory.h"
 
@@ -54,8 +54,9 @@ public:
     char16_t CharAt(std::size_t pos) const { return text.At(pos); }
     std::u16string Text(std::size_t pos, std::size_t count) const;
     std::u16string Text() const { return Text(0, Length()); }
-    // [pos, pos + count) in place when it lies in one run (null when not); valid until the next change.
-    const char16_t* UnitsAt(std::size_t pos, std::size_t count) const { return text.RunAt(pos, count); }
+    // The units from pos that lie as one run in memory; count receives how many (0 at the end).
+    // Valid until the next change.
+    const char16_t* RunFrom(std::size_t pos, std::size_t& count) const { return text.RunFrom(pos, count); }
     // Copies [pos, pos + count) clamped to the text; returns how many units were copied.
     std::size_t Copy(std::size_t pos, std::size_t count, char16_t* out) const;
 
@@ -90,13 +91,12 @@ public:
 private:
     bool IsLineStart(std::size_t pos) const;
     bool Reserve(const char16_t* units, std::size_t count);
-    bool RecordInsertion(std::size_t pos, const char16_t* units, std::size_t count, Undoable undoable);
-    bool RecordDeletion(std::size_t pos, std::size_t count, Undoable undoable);
+    bool Record(std::size_t start, std::size_t end, const char16_t* units, std::size_t count);
     void InsertUnits(std::size_t pos, const char16_t* units, std::size_t count);
     void DeleteUnits(std::size_t pos, std::size_t count);
     bool CheckAround(std::size_t line) const;
 
-    GapBuffer<char16_t> text;
+    ChunkedText text;
     LineIndex lines;
     UndoHistory history;
     TextListener* listener = nullptr;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/user/edit/TextAllocation.h"
+
 namespace device {
 
 enum class EditKind { Insert, Delete };
@@ -25,10 +27,12 @@ enum class MergeRule {
     ForwardDelete,  // characters removed forwards from the caret
 };
 
+using UndoText = std::basic_string<char16_t, std::char_traits<char16_t>, TextAllocator<char16_t>>;
+
 struct UndoAction {
     EditKind kind = EditKind::Insert;
     std::size_t position = 0;
-    std::u16string text;  // what was inserted or removed
+    UndoText text;  // what was inserted or removed
 };
 
 class UndoHistory {
@@ -40,6 +44,10 @@ public:
 
     // False when memory runs out; the history is then unchanged.
     bool Record(EditKind kind, std::size_t position, const char16_t* text, std::size_t length);
+    // The removal of removed at position and the insertion of inserted there, recorded both or
+    // neither: false, with the history unchanged, when memory runs out.
+    bool RecordReplacement(std::size_t position, const char16_t* removed, std::size_t removedLength,
+                           const char16_t* inserted, std::size_t insertedLength);
     // Forgets everything; recording goes on into a fresh step.
     void Clear();
     // The next recording starts a new step (the caret was moved elsewhere).
@@ -49,8 +57,9 @@ public:
     bool CanRedo() const { return done < steps.size(); }
     // The step to take back (apply its actions inverted, last first) or to do again (in order);
     // null when there is none. The history moves past it.
-    const std::vector<UndoAction>* TakeUndo();
-    const std::vector<UndoAction>* TakeRedo();
+    using Actions = std::vector<UndoAction, TextAllocator<UndoAction>>;
+    const Actions* TakeUndo();
+    const Actions* TakeRedo();
 
     // The text as it is now is the saved one (EM_SETMODIFY FALSE): undo and redo that come back to
     // this point report it. Later edits start a step of their own, so the point stays reachable.
@@ -63,13 +72,20 @@ public:
 
 private:
     struct Step {
-        std::vector<UndoAction> actions;
+        Actions actions;
         MergeRule rule = MergeRule::None;
         std::uint64_t key = 0;
     };
-    bool MergesWithLast(EditKind kind, std::size_t position, const char16_t* text, std::size_t length) const;
+    struct Piece {
+        EditKind kind;
+        std::size_t position;
+        const char16_t* text;
+        std::size_t length;
+    };
+    bool MergesWithLast(const Piece& piece) const;
+    bool RecordPieces(const Piece* pieces, std::size_t count);
 
-    std::vector<Step> steps;
+    std::vector<Step, TextAllocator<Step>> steps;
     std::size_t done = 0;          // steps [0, done) are done; [done, size) can be redone
     int depth = 0;                 // nesting of open groups
     MergeRule groupRule = MergeRule::None;

@@ -1,5 +1,6 @@
-// The caret's x kept between changes must always be the x a fresh layout of the line gives, and a
-// control changed while hidden must show the same as one changed in view.
+// Every x measured from the marks kept along a line must be the x a fresh layout of the whole line
+// gives, however the text changed in between, and a control changed while hidden must show the same
+// as one changed in view.
 #include "platform/user/edit/EditMeasure.h"
 
 #include <random>
@@ -15,18 +16,34 @@ class EditMeasureTest : public test::EditTest {
 protected:
     device::EditState& State() { return *device::EditStateOf(edit); }
 
-    // The caret and every position of its line, against a fresh layout; the caret last, so that the
-    // kept x the next change starts from has walked back and forth.
-    void ExpectKeptXExact(const char* step) {
+    // The caret and every position of its line against a layout of the whole line, positions found
+    // from x, and the slice painting lays out.
+    void ExpectKeptXExact(const char* step, std::size_t stride = 1) {
         SCOPED_TRACE(step);
         device::EditState& state = State();
         const std::size_t caret = state.caret;
-        ASSERT_EQ(device::CaretX(state, caret), device::PositionX(state, caret)) << "caret " << caret;
         const std::size_t line = state.text.LineFromPosition(caret);
-        for (std::size_t pos = state.text.LineStart(line); pos <= state.text.LineEnd(line); ++pos) {
-            ASSERT_EQ(device::CaretX(state, pos), device::PositionX(state, pos)) << "position " << pos;
+        const std::size_t start = state.text.LineStart(line);
+        std::u16string units;
+        std::vector<int> xs;
+        device::LayoutLine(state, line, units, xs);
+        // A caret inside a line break stands at the end of the line.
+        ASSERT_EQ(device::CaretX(state, caret), xs[std::min(caret - start, units.size())]) << "caret " << caret;
+        for (std::size_t i = 0; i < xs.size(); i += stride) {
+            ASSERT_EQ(device::PositionX(state, start + i), xs[i]) << "position " << start + i;
+            // Between the halves of a pair the x is the pair's; the position found is the pair's start.
+            const std::size_t found = device::PositionAtX(state, line, xs[i]);
+            ASSERT_EQ(xs[found - start], xs[i]) << "x " << xs[i];
         }
-        ASSERT_EQ(device::CaretX(state, caret), device::PositionX(state, caret)) << "caret again " << caret;
+        device::LineSlice slice;
+        const int left = xs.back() / 3;
+        device::LayoutVisible(state, nullptr, line, left, left + 200, slice);
+        ASSERT_LE(slice.start - start + slice.units.size(), units.size());
+        for (std::size_t i = 0; i < slice.xs.size(); ++i) ASSERT_EQ(slice.xs[i], xs[slice.start - start + i]);
+        ASSERT_LE(slice.xs.front(), std::max(left, 0));
+        if (!slice.reachesEnd) {
+            ASSERT_GT(slice.xs.back(), left + 200);
+        }
     }
 };
 
@@ -63,6 +80,35 @@ TEST_F(EditMeasureTest, KeptCaretXMatchesTheLayoutThroughRandomEdits) {
     }
     Send(WM_SETFONT, 0, 0);
     DeleteObject(bigger);
+}
+
+TEST_F(EditMeasureTest, MarksAlongALongLineStayExactThroughEdits) {
+    // A line of many strides: edits before it, in it (before and after marks) and splitting it.
+    const std::u16string alphabet = u"aWi\t\u00E9\u0416\xD83D\xDE00 ";
+    std::mt19937 random(77);
+    std::u16string line;
+    for (std::size_t i = 0; i < 5 * device::MarkStride; ++i) line += alphabet[random() % alphabet.size()];
+    Replace((u"first line\r\n" + line).c_str(), false);
+    const std::size_t lineStart = 12;
+    for (int round = 0; round < 14; ++round) {
+        const std::size_t length = State().text.Length();
+        const unsigned action = random() % 4;
+        DWORD at = 0;
+        if (action == 0) {
+            at = static_cast<DWORD>(random() % lineStart);  // before the long line
+        } else {
+            at = static_cast<DWORD>(lineStart + random() % (length - lineStart + 1));
+        }
+        Select(at, at + (action == 1 ? static_cast<DWORD>(random() % 3) : 0));
+        std::u16string piece;
+        for (std::size_t n = random() % 4; n > 0; --n) piece += alphabet[random() % alphabet.size()];
+        if (round == 10) piece = u"\r\n";
+        Replace(piece.c_str(), false);
+        Select(static_cast<DWORD>(std::min(State().text.Length(), lineStart + 4000)),
+               static_cast<DWORD>(std::min(State().text.Length(), lineStart + 4000)));
+        ExpectKeptXExact(("round " + std::to_string(round)).c_str(), 29);
+        if (HasFatalFailure()) break;
+    }
 }
 
 TEST_F(EditMeasureTest, AppendingInChunksScrollsAsOneWholeInsertion) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/faults/FaultInjection.h"
+
 namespace device {
 namespace {
 
@@ -160,6 +162,30 @@ TEST(TextModelLines, RandomEditsKeepTheIndexExact) {
     }
 }
 
+TEST(TextModelLines, EditsAcrossChunkBoundariesKeepTheIndexExact) {
+    // A text of many chunks: breaks, CR LF pairs and deletions fall on chunk boundaries too.
+    std::mt19937 random(4321);
+    std::u16string mirror;
+    for (int i = 0; i < 30000; ++i) mirror += (i % 3 == 0) ? u"abc\r\n" : (i % 3 == 1) ? u"de\r" : u"f\n";
+    TextModel model;
+    Insert(model, 0, mirror);
+    for (int round = 0; round < 60; ++round) {
+        const std::size_t pos = random() % (mirror.size() + 1);
+        if (round % 2) {
+            const std::size_t count = random() % (round % 3 == 0 ? 70000 : 10);
+            ASSERT_TRUE(model.Delete(pos, count, Undoable::No));
+            mirror.erase(pos, count);
+        } else {
+            const std::u16string piece(static_cast<std::size_t>(random() % (round % 4 == 0 ? 90000 : 5) + 1),
+                                       round % 8 == 0 ? u'\n' : u'x');
+            Insert(model, pos, piece);
+            mirror.insert(pos, piece);
+        }
+        ASSERT_EQ(model.Text(), mirror);
+        ASSERT_TRUE(model.CheckInvariants()) << "round " << round;
+    }
+}
+
 TEST(TextModelLines, LineOfPositionIsRightInAnyOrderOfQueries) {
     // Walking forward, backward and jumping, between edits that add and remove lines.
     TextModel model;
@@ -214,6 +240,63 @@ TEST(TextModel, RefusesToGrowPastTheLimitAndKeepsTheText) {
     EXPECT_FALSE(model.Replace(0, 4, &unit, TextModel::MaxLength + 1, Undoable::Yes));
     EXPECT_EQ(model.Text(), u"keep");
     EXPECT_FALSE(model.History().CanUndo());
+}
+
+TEST(TextModel, AnEditThatCannotGetMemoryChangesNothing) {
+    // Every allocation of a replacement fails in turn: of the text, its line index or its undo record.
+    // Each failure leaves text, lines and history as they were; the edit then goes through whole.
+    struct Edit {
+        const char* name;
+        std::size_t start;
+        std::size_t end;
+        std::u16string inserted;
+    };
+    const Edit edits[] = {
+        {"typing merges into the last step", 19, 19, u"q"},
+        {"a replacement across lines", 2, 12, u"new\r\nlines\r\n"},
+        {"a deletion", 0, 6, u""},
+        {"an insertion larger than a chunk", 5, 5, std::u16string(ChunkedText::ChunkUnits + 10, u'z')},
+    };
+    ScopedFaultInjection faults;
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        TextModel model;
+        const std::u16string before = u"one\r\ntwo\r\nthree";
+        ASSERT_TRUE(model.SetText(before.data(), before.size()));
+        model.History().BeginGroup(MergeRule::Typing, 1);
+        Insert(model, 9, u"typed text", Undoable::Yes);
+        model.History().EndGroup();
+        const std::u16string text = model.Text();
+        const std::vector<std::u16string> lines = Lines(model);
+        int failures = 0;
+        for (int nth = 1;; ++nth) {
+            ASSERT_LT(nth, 100);
+            model.History().BeginGroup(MergeRule::Typing, 2);
+            FailNthTextAllocation(nth);
+            const bool done = model.Replace(edit.start, edit.end, edit.inserted.data(), edit.inserted.size(),
+                                            Undoable::Yes);
+            ResetFaultInjection();
+            model.History().EndGroup();
+            if (done) break;
+            ++failures;
+            ASSERT_EQ(model.Text(), text) << "allocation " << nth;
+            ASSERT_EQ(Lines(model), lines);
+            ASSERT_TRUE(model.CheckInvariants());
+        }
+        EXPECT_GT(failures, 0);
+        // The history took the edit whole, and nothing from the failed attempts: one undo step back
+        // to the typed text (typing merged into it goes with it), one more to the start.
+        std::size_t caret = 0;
+        ASSERT_TRUE(model.Undo(caret));
+        if (edit.start == 19 && edit.end == 19) {
+            EXPECT_EQ(model.Text(), before);
+        } else {
+            EXPECT_EQ(model.Text(), text);
+            ASSERT_TRUE(model.Undo(caret));
+            EXPECT_EQ(model.Text(), before);
+        }
+        EXPECT_FALSE(model.Undo(caret));
+    }
 }
 
 TEST(TextModel, ListenerHearsEveryChange) {

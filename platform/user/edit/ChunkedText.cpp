@@ -1,0 +1,318 @@
+#include "platform/user/edit/ChunkedText.h"
+
+#include <algorithm>
+#include <bit>
+#include <cassert>
+#include <new>
+
+namespace device {
+
+namespace {
+
+// Spare chunks kept back after an edit, so that typing across chunk boundaries does not allocate
+// and free a chunk on every key.
+constexpr std::size_t KeptSpares = 4;
+
+// reserve() of the standard vector takes exactly what is asked; a chunk added at a time must not
+// copy the whole list each time.
+template <typename List>
+void ReserveGrowing(List& list, std::size_t size) {
+    if (size > list.capacity()) list.reserve(std::max(size, 2 * list.capacity()));
+}
+
+}  // namespace
+
+ChunkedText::Place ChunkedText::Find(std::size_t pos) const {
+    const std::size_t count = chunks.size();
+    if (count == 0) return {0, 0};
+    if (pos >= length) return {count - 1, chunks[count - 1].Length()};
+    if (cacheValid && pos >= cachedStart && pos - cachedStart < chunks[cachedChunk].Length()) {
+        return {cachedChunk, pos - cachedStart};
+    }
+    std::size_t index = 0;
+    std::size_t rest = pos;
+    for (std::size_t step = std::bit_floor(count); step > 0; step >>= 1) {
+        if (index + step <= count && tree[index + step] <= rest) {
+            index += step;
+            rest -= tree[index];
+        }
+    }
+    cachedChunk = index;
+    cachedStart = pos - rest;
+    cacheValid = true;
+    return {index, rest};
+}
+
+std::size_t ChunkedText::ChunkStart(std::size_t chunk) const {
+    std::size_t sum = 0;
+    for (std::size_t i = chunk; i > 0; i &= i - 1) sum += tree[i];
+    return sum;
+}
+
+void ChunkedText::AddLength(std::size_t chunk, std::size_t delta) {
+    // delta wraps for a shrink; the sums come out right modulo the word size.
+    for (std::size_t i = chunk + 1; i < tree.size(); i += i & (~i + 1)) tree[i] += delta;
+}
+
+void ChunkedText::RebuildTree() {
+    const std::size_t count = chunks.size();
+    tree.resize(count + 1);  // within the room Reserve made
+    tree[0] = 0;
+    for (std::size_t i = 1; i <= count; ++i) tree[i] = chunks[i - 1].Length();
+    for (std::size_t i = 1; i <= count; ++i) {
+        const std::size_t parent = i + (i & (~i + 1));
+        if (parent <= count) tree[parent] += tree[i];
+    }
+    cacheValid = false;
+}
+
+char16_t ChunkedText::FindAt(std::size_t pos) const {
+    assert(pos < length);
+    const Place place = Find(pos);
+    return chunks[place.chunk].At(place.offset);
+}
+
+void ChunkedText::Copy(std::size_t pos, std::size_t count, char16_t* out) const {
+    assert(pos + count <= length);
+    if (count == 0) return;
+    Place place = Find(pos);
+    for (std::size_t i = place.chunk, offset = place.offset; count > 0; ++i, offset = 0) {
+        const std::size_t take = std::min(count, chunks[i].Length() - offset);
+        chunks[i].Copy(offset, take, out);
+        out += take;
+        count -= take;
+    }
+}
+
+const char16_t* ChunkedText::RunFrom(std::size_t pos, std::size_t& count) const {
+    count = 0;
+    if (pos >= length) return nullptr;
+    const Place place = Find(pos);
+    return chunks[place.chunk].RunFrom(place.offset, count);
+}
+
+bool ChunkedText::Reserve(std::size_t count) {
+    if (count == 0) return true;
+    // Typing and loading: the room or the spares are mostly there already.
+    if (chunks.size() == 1 && length + count <= chunkUnits && chunks[0].Room() >= count) return true;
+    const std::size_t needed = (count + chunkUnits - 1) / chunkUnits + 2;
+    if (chunks.size() > 1 && spares.size() >= needed && chunks.capacity() >= chunks.size() + needed &&
+        tree.capacity() > chunks.size() + needed) {
+        return true;
+    }
+    try {
+        if (chunks.size() <= 1 && length + count <= chunkUnits) {
+            // One chunk, grown in place as a plain gap buffer.
+            if (chunks.empty()) {
+                chunks.reserve(1);
+                tree.reserve(2);
+                chunks.emplace_back();
+                RebuildTree();
+            }
+            // A spare left from a longer text saves growing (and a deletion may have left one).
+            if (chunks[0].Room() < count && !spares.empty()) {
+                Widen(0);
+                return true;
+            }
+            return chunks[0].Reserve(count, chunkUnits);
+        }
+        // Widening the target, the part split off after the insertion point, and the new chunks.
+        ReserveGrowing(chunks, chunks.size() + needed);
+        ReserveGrowing(tree, chunks.size() + needed + 1);
+        spares.reserve(std::max(needed, KeptSpares));
+        // Full-size chunks of the standard size come from the chunk memory.
+        const bool pooled = chunkUnits * sizeof(char16_t) == ChunkMemoryBytes;
+        while (spares.size() < needed) {
+            Chunk spare;
+            if (!(pooled ? spare.ReservePooled() : spare.Reserve(chunkUnits, chunkUnits))) return false;
+            spares.push_back(std::move(spare));
+        }
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+ChunkedText::Chunk ChunkedText::TakeSpare() {
+    assert(!spares.empty());
+    Chunk spare = std::move(spares.back());
+    spares.pop_back();
+    return spare;
+}
+
+void ChunkedText::GiveBack(Chunk chunk) {
+    if (chunk.Capacity() != chunkUnits || spares.size() >= std::min(spares.capacity(), KeptSpares)) return;
+    chunk.Delete(0, chunk.Length());
+    spares.push_back(std::move(chunk));
+}
+
+void ChunkedText::Widen(std::size_t at) {
+    if (chunks[at].Capacity() >= chunkUnits) return;
+    Chunk wide = TakeSpare();
+    wide.AppendFrom(chunks[at], 0, chunks[at].Length());
+    chunks[at] = std::move(wide);
+}
+
+bool ChunkedText::Insert(std::size_t pos, const char16_t* units, std::size_t count) {
+    assert(pos <= length);
+    if (count == 0) return true;
+    if (!Reserve(count)) return false;
+    if (chunks.empty()) {
+        chunks.push_back(TakeSpare());
+        RebuildTree();
+    }
+    const Place place = Find(pos);
+    Chunk& target = chunks[place.chunk];
+    if (target.Room() < count && target.Length() + count <= chunkUnits) Widen(place.chunk);
+    if (chunks[place.chunk].Room() >= count) {
+        chunks[place.chunk].Insert(place.offset, units, count);  // within its room: cannot fail
+        AddLength(place.chunk, count);
+        length += count;
+        return true;
+    }
+    const std::size_t last = InsertSplitting(place, units, count);
+    length += count;
+    RebuildTree();
+    JoinAround(place.chunk > 0 ? place.chunk - 1 : 0, last + 2);
+    return true;
+}
+
+std::size_t ChunkedText::InsertSplitting(Place place, const char16_t* units, std::size_t count) {
+    const std::size_t at = place.chunk;
+    Widen(at);
+    // What follows the insertion point leaves the chunk; it goes back after the new units, joined to
+    // the last of them when it fits.
+    Chunk tail;
+    const std::size_t tailLength = chunks[at].Length() - place.offset;
+    if (tailLength > 0) {
+        tail = TakeSpare();
+        tail.AppendFrom(chunks[at], place.offset, tailLength);
+        chunks[at].Delete(place.offset, tailLength);
+    }
+    std::size_t done = std::min(count, chunks[at].Room());
+    chunks[at].Insert(place.offset, units, done);
+    std::size_t next = at + 1;
+    while (done < count) {
+        Chunk chunk = TakeSpare();
+        const std::size_t take = std::min(count - done, chunkUnits);
+        chunk.Insert(0, units + done, take);
+        done += take;
+        chunks.insert(chunks.begin() + static_cast<std::ptrdiff_t>(next++), std::move(chunk));
+    }
+    if (tailLength > 0) {
+        if (chunks[next - 1].Room() >= tailLength) {
+            chunks[next - 1].AppendFrom(tail, 0, tailLength);
+            GiveBack(std::move(tail));
+        } else {
+            chunks.insert(chunks.begin() + static_cast<std::ptrdiff_t>(next), std::move(tail));
+        }
+    }
+    return next - 1;
+}
+
+void ChunkedText::Delete(std::size_t pos, std::size_t count) {
+    assert(pos + count <= length);
+    if (count == 0) return;
+    const Place place = Find(pos);
+    const std::size_t first = place.chunk;
+    std::size_t wholeFrom = 0;
+    std::size_t wholeCount = 0;
+    std::size_t rest = count;
+    for (std::size_t i = first, offset = place.offset; rest > 0; ++i, offset = 0) {
+        const std::size_t take = std::min(rest, chunks[i].Length() - offset);
+        if (offset == 0 && take == chunks[i].Length()) {
+            // Only the first and the last chunk can be cut partly, so the whole ones are a run.
+            if (wholeCount++ == 0) wholeFrom = i;
+        } else {
+            chunks[i].Delete(offset, take);
+            AddLength(i, 0 - take);
+        }
+        rest -= take;
+    }
+    length -= count;
+    cacheValid = false;
+    if (wholeCount > 0) {
+        for (std::size_t i = wholeFrom; i < wholeFrom + wholeCount; ++i) GiveBack(std::move(chunks[i]));
+        const auto from = chunks.begin() + static_cast<std::ptrdiff_t>(wholeFrom);
+        chunks.erase(from, from + static_cast<std::ptrdiff_t>(wholeCount));
+        RebuildTree();
+    }
+    JoinAround(first > 0 ? first - 1 : 0, first + 2);
+}
+
+bool ChunkedText::JoinSmall(std::size_t left) {
+    if (left + 1 >= chunks.size()) return false;
+    Chunk& a = chunks[left];
+    Chunk& b = chunks[left + 1];
+    if (a.Length() + b.Length() > chunkUnits / 4 * 3) return false;
+    if (a.Room() >= b.Length()) {
+        a.AppendFrom(b, 0, b.Length());
+        GiveBack(std::move(b));
+    } else if (b.Room() >= a.Length()) {
+        // Into the later chunk, front first: a's units in at most two runs, the second put in first.
+        std::size_t firstRun = 0;
+        const char16_t* run = a.RunFrom(0, firstRun);
+        if (firstRun < a.Length()) {
+            std::size_t secondRun = 0;
+            const char16_t* after = a.RunFrom(firstRun, secondRun);
+            b.Insert(0, after, secondRun);
+        }
+        b.Insert(0, run, firstRun);
+        GiveBack(std::move(a));
+        a = std::move(b);
+    } else {
+        return false;
+    }
+    chunks.erase(chunks.begin() + static_cast<std::ptrdiff_t>(left) + 1);
+    return true;
+}
+
+void ChunkedText::JoinAround(std::size_t first, std::size_t end) {
+    // From the right, so that a join never moves a boundary still to be looked at.
+    bool joined = false;
+    for (std::size_t left = std::min(end, chunks.size()); left-- > first;) joined |= JoinSmall(left);
+    if (joined) RebuildTree();
+}
+
+void ChunkedText::Shrink() {
+    if (chunks.size() == 1) {
+        chunks[0].Shrink();
+        spares.clear();
+    }
+    while (spares.size() > KeptSpares) spares.pop_back();
+}
+
+void ChunkedText::Clear() {
+    List<Chunk>().swap(chunks);
+    List<std::size_t>().swap(tree);
+    List<Chunk>().swap(spares);
+    length = 0;
+    cacheValid = false;
+}
+
+std::size_t ChunkedText::MemoryBytes() const {
+    std::size_t bytes = chunks.capacity() * sizeof(Chunk) + spares.capacity() * sizeof(Chunk) +
+                        tree.capacity() * sizeof(std::size_t);
+    for (const Chunk& chunk : chunks) bytes += chunk.Capacity() * sizeof(char16_t);
+    for (const Chunk& chunk : spares) bytes += chunk.Capacity() * sizeof(char16_t);
+    return bytes;
+}
+
+bool ChunkedText::CheckInvariants() const {
+    if (!chunks.empty() && tree.size() != chunks.size() + 1) return false;
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        const Chunk& chunk = chunks[i];
+        if (!chunk.CheckInvariants() || chunk.Capacity() > chunkUnits) return false;
+        if (chunk.Length() == 0 && chunks.size() > 1) return false;
+        if (i > 0 && chunks[i - 1].Length() + chunk.Length() <= chunkUnits / 4 * 3) return false;
+        if (ChunkStart(i) != total) return false;
+        total += chunk.Length();
+    }
+    for (const Chunk& spare : spares) {
+        if (spare.Length() != 0 || spare.Capacity() != chunkUnits) return false;
+    }
+    return total == length;
+}
+
+}  // namespace device

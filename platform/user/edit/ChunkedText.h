@@ -1,0 +1,90 @@
+// A long sequence of code units kept as gap-buffer chunks of at most ChunkUnits each, with a
+// Fenwick tree over the chunks' lengths. No two neighbouring chunks fit together in three quarters of
+// a chunk, so the chunks are on average more than three eighths full. An edit moves at most one chunk's gap, so its cost depends
+// neither on the document's size nor on how far it lies from the last one; finding a position's
+// chunk is O(log chunks). A text that fits one chunk is a single gap buffer grown as needed, so a
+// small control holds no more than its text.
+//
+// Memory is taken only by Reserve: after it, Insert of as many units cannot fail, so a caller can
+// delete and then insert knowing the insertion will go through.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "platform/user/edit/GapBuffer.h"
+
+namespace device {
+
+class ChunkedText {
+public:
+    // One block of the chunk memory (ChunkMemory.h).
+    static constexpr std::size_t ChunkUnits = ChunkMemoryBytes / sizeof(char16_t);
+
+    // Tests use small chunks to reach every case with short texts.
+    explicit ChunkedText(std::size_t chunkUnits = ChunkUnits) : chunkUnits(chunkUnits) {}
+    ChunkedText(const ChunkedText&) = delete;
+    ChunkedText& operator=(const ChunkedText&) = delete;
+
+    std::size_t Length() const { return length; }
+    char16_t At(std::size_t pos) const {
+        if (cacheValid && pos - cachedStart < chunks[cachedChunk].Length()) return chunks[cachedChunk].At(pos - cachedStart);
+        return FindAt(pos);
+    }
+    void Copy(std::size_t pos, std::size_t count, char16_t* out) const;
+    // The units from pos that lie as one run in memory (at least one unless pos is the end); count
+    // receives how many. Valid until the next change.
+    const char16_t* RunFrom(std::size_t pos, std::size_t& count) const;
+
+    // False (nothing changed) when memory runs out.
+    bool Reserve(std::size_t count);
+    // Reserves first; false (nothing changed) when that fails.
+    bool Insert(std::size_t pos, const char16_t* units, std::size_t count);
+    void Delete(std::size_t pos, std::size_t count);
+    // Gives back slack after large deletions.
+    void Shrink();
+    void Clear();
+
+    std::size_t ChunkCount() const { return chunks.size(); }
+    std::size_t MemoryBytes() const;
+    // Chunk sizes, the tree's sums and the total; O(chunks).
+    bool CheckInvariants() const;
+
+private:
+    using Chunk = GapBuffer<char16_t>;
+    struct Place {
+        std::size_t chunk;
+        std::size_t offset;
+    };
+    // The chunk holding pos; the end of the text is the end of the last chunk, and a position on a
+    // boundary is the start of the later chunk.
+    Place Find(std::size_t pos) const;
+    std::size_t ChunkStart(std::size_t chunk) const;
+    char16_t FindAt(std::size_t pos) const;
+    void AddLength(std::size_t chunk, std::size_t delta);
+    void RebuildTree();
+    Chunk TakeSpare();
+    void GiveBack(Chunk chunk);
+    // Gives chunks[at] the full chunk size (from the spares) so that filling it needs no allocation.
+    void Widen(std::size_t at);
+    // Returns the last chunk that holds any of the insertion.
+    std::size_t InsertSplitting(Place place, const char16_t* units, std::size_t count);
+    bool JoinSmall(std::size_t left);
+    // Joins small neighbours among the pairs whose left chunk is in [first, end).
+    void JoinAround(std::size_t first, std::size_t end);
+
+    template <typename T>
+    using List = std::vector<T, TextAllocator<T>>;
+
+    std::size_t chunkUnits;
+    List<Chunk> chunks;
+    List<std::size_t> tree;  // 1-based Fenwick sums of the chunks' lengths
+    List<Chunk> spares;      // full-size and empty, set aside by Reserve for the next Insert
+    std::size_t length = 0;
+    // The chunk of the last lookup: reading walks the text in order.
+    mutable std::size_t cachedChunk = 0;
+    mutable std::size_t cachedStart = 0;
+    mutable bool cacheValid = false;
+};
+
+}  // namespace device
