@@ -1,6 +1,7 @@
 # Front door: make deps | build | run | test | bench
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+FUZZ_SECONDS ?= 60
 # make install [PREFIX=/usr/local] [DESTDIR=staging folder]
 PREFIX ?= /usr/local
 DESTDIR ?=
@@ -11,7 +12,7 @@ DEPS := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
         fontconfig fonts-dejavu-core fonts-liberation fonts-wqy-microhei fonts-symbola xvfb xauth xdotool xclip \
         x11-utils x11-xkb-utils python3 clang-14 libclang-rt-14-dev desktop-file-utils appstream dpkg-dev
 
-.PHONY: deps build build-asan run test bench clean install uninstall package
+.PHONY: deps build build-asan build-fuzz run test fuzz bench clean install uninstall package
 
 deps:
 	@missing=""; \
@@ -36,15 +37,27 @@ build-asan:
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQP_SANITIZE=ON -DQP_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 	cmake --build build-asan -j $(JOBS)
 
+# The libFuzzer targets, in a clang build of their own with every library instrumented.
+build-fuzz:
+	cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DQP_FUZZ=ON \
+	  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" $(CMAKE_FLAGS) >/dev/null
+	cmake --build build-fuzz -j $(JOBS) --target fuzzers
+
+# Every fuzz target for FUZZ_SECONDS each; a finding stops the run and leaves its input in the working folder.
+fuzz: deps build-fuzz
+	@for f in build-fuzz/fuzz/run_*; do echo "== $$f"; sh $$f $(FUZZ_SECONDS) || exit 1; done
+
 run: deps build
 	./build/quiltpage
 
 test: deps
 	$(MAKE) build
 	$(MAKE) build-asan
+	$(MAKE) build-fuzz
 	cd build && ctest --output-on-failure -j $(JOBS)
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
+	cd build-fuzz && ctest --output-on-failure -j $(JOBS)
 
 # Benchmarks are measured in an optimised build of their own, which builds them and what they link.
 bench: deps
@@ -69,4 +82,4 @@ package: deps
 	cd build && cpack -G DEB
 
 clean:
-	rm -rf build build-asan build-release
+	rm -rf build build-asan build-fuzz build-release

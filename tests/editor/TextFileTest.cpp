@@ -91,6 +91,50 @@ TEST_P(TextFileTest, LoadsTheFormsTheFirstBytesName) {
     }
 }
 
+TEST_P(TextFileTest, OnlyFfFeAtTheStartMakesUtf16) {
+    struct Case {
+        Bytes bytes;
+        bool loaded;
+        std::u16string cp1252;
+        std::u16string utf8;
+    };
+    const Case cases[] = {
+        {"\xFF"s, true, u"\u00FF", u"\xDCFF"},
+        {"\xFF" "A"s, true, u"\u00FF" "A", u"\xDCFF" "A"},
+        {"\xFF\x00"s, false, u"", u""},
+        {"\xFF\xFF"s, true, u"\u00FF\u00FF", u"\xDCFF\xDCFF"},
+        {"\xFE\xFF"s, true, u"\u00FE\u00FF", u"\xDCFE\xDCFF"},
+        {"\xFE\xFE"s, true, u"\u00FE\u00FE", u"\xDCFE\xDCFE"},
+        {"A\xFE"s, true, u"A\u00FE", u"A\xDCFE"},
+        {"\xEF\xBB\xBF"s, true, u"\u00EF\u00BB\u00BF", u"\uFEFF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        SetText(u"previous");
+        ASSERT_EQ(Load(c.bytes), c.loaded);
+        if (!c.loaded) continue;
+        EXPECT_EQ(Text(), Utf8() ? c.utf8 : c.cp1252);
+        ASSERT_TRUE(Save());
+        EXPECT_EQ(ReadHostFile("out.txt"), c.bytes + "\r\n");
+    }
+}
+
+TEST_P(TextFileTest, Utf16BeyondLatin1LoadsWholeAcrossChunks) {
+    // After the mark a chunk holds 32 units; the pair of U+1F600 straddles the first boundary.
+    std::u16string text;
+    for (int i = 0; i < 31; ++i) text += static_cast<char16_t>(u'\u0410' + i);
+    text += u"\U0001F600";
+    for (int i = 0; i < 60; ++i) text += i % 3 == 0 ? u'\u20AC' : i % 3 == 1 ? u'\u4E2D' : u'\u0100';
+    text += u"\r\nend";
+    Bytes bytes = "\xFF\xFE";
+    for (char16_t unit : text) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    ASSERT_TRUE(Load(bytes));
+    EXPECT_EQ(Text(), text);
+}
+
 TEST_P(TextFileTest, MarksOtherThanFfFeAreText) {
     ASSERT_TRUE(Load("\xEF\xBB\xBF" "A"));
     EXPECT_EQ(Text(), Utf8() ? u"\uFEFFA" : u"\u00EF\u00BB\u00BF" "A");

@@ -68,6 +68,8 @@ bool OnEditKey(EditState& state, WORD key, Modifiers modifiers) {
     const Extend extend = ExtendOf(modifiers);
     const std::size_t caret = state.caret;
     const bool hasSelection = SelectionStart(state) != SelectionEnd(state);
+    // A modifier pressed on its own moves nothing: Shift pressed again between two Downs keeps the column.
+    if (key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU) return false;
     if (key != VK_RETURN) state.afterTypedCr = false;
     // Pressing a modifier moves nothing: Shift+Down after Down still aims at the same x.
     const bool modifierKey = key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -96,6 +99,102 @@ TEST_F(CodePagesTest, InvalidBytesDecodeToEscapesAndComeBackUnchanged) {
                   0);
         EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
     }
+}
+
+namespace {
+
+// UTF-8 as the standard encodes it, written out independently of the decoder under test.
+std::string ReferenceUtf8(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+std::u16string ReferenceUtf16(char32_t c) {
+    if (c < 0x10000) return std::u16string(1, static_cast<char16_t>(c));
+    c -= 0x10000;
+    return {static_cast<char16_t>(0xD800 + (c >> 10)), static_cast<char16_t>(0xDC00 + (c & 0x3FF))};
+}
+
+}  // namespace
+
+TEST_F(CodePagesTest, Utf8DecodesAtAndBesideEveryBoundary) {
+    struct Case {
+        std::string bytes;
+        std::u16string text;  // escapes where the bytes are no character
+        int cutPartial;       // what a reader holds back when the last byte has not arrived yet
+    };
+    const Case cases[] = {
+        {"\xC1\xBF", u"\xDCC1\xDCBF", 0},                        // overlong two-byte form
+        {"\xC2\x80", u"\u0080", 1},
+        {"\xC2\xA0\xC2\xA9\xC2\xB0\xC2\xB1\xC2\xAB\xC2\xBB", u"\u00A0\u00A9\u00B0\u00B1\u00AB\u00BB", 1},
+        {"\xC2\xBF", u"\u00BF", 1},
+        {"\xC2\x7F", u"\xDCC2\x7F", 1},                          // continuation bytes are 80-BF
+        {"\xC2\xC0", u"\xDCC2\xDCC0", 1},
+        {"\xDF\x80", u"\u07C0", 1},
+        {"\xDF\xBF", u"\u07FF", 1},
+        {"\xE0\x9F\xBF", u"\xDCE0\xDC9F\xDCBF", 0},              // overlong three-byte form
+        {"\xE0\xA0\x80", u"\u0800", 2},
+        {"\xE1\x80\x80", u"\u1000", 2},
+        {"\xE1\xBA\xA1", u"\u1EA1", 2},                          // Vietnamese
+        {"\xE1\xBF\xBF", u"\u1FFF", 2},
+        {"\xEC\xBF\xBF", u"\uCFFF", 2},
+        {"\xED\x80\x80", u"\uD000", 2},
+        {"\xED\x9F\xBF", u"\uD7FF", 2},
+        {"\xED\xA0\x80", u"\xDCED\xDCA0\xDC80", 0},              // a surrogate
+        {"\xED\xBF\xBF", u"\xDCED\xDCBF\xDCBF", 0},
+        {"\xEE\x80\x80", u"\uE000", 2},
+        {"\xEF\xBF\xBF", u"\uFFFF", 2},
+        {"\xF0\x8F\xBF\xBF", u"\xDCF0\xDC8F\xDCBF\xDCBF", 0},    // overlong four-byte form
+        {"\xF0\x90\x80\x80", u"\U00010000", 3},
+        {"\xF1\x80\x80\x80", u"\U00040000", 3},
+        {"\xF3\x80\x80\x80", u"\U000C0000", 3},
+        {"\xF3\xBF\xBF\xBF", u"\U000FFFFF", 3},
+        {"\xF4\x80\x80\x80", u"\U00100000", 3},
+        {"\xF4\x8F\xBF\xBF", u"\U0010FFFF", 3},
+        {"\xF4\x90\x80\x80", u"\xDCF4\xDC90\xDC80\xDC80", 0},    // beyond U+10FFFF
+        {"\xF5\x80\x80\x80", u"\xDCF5\xDC80\xDC80\xDC80", 0},
+        {"\xF8\x88\x80\x80\x80", u"\xDCF8\xDC88\xDC80\xDC80\xDC80", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Hex(c.bytes));
+        EXPECT_EQ(Decode(CP_UTF8, c.bytes), c.text);
+        EXPECT_EQ(Encode(CP_UTF8, c.text), c.bytes);
+        const std::string cut = "a" + c.bytes.substr(0, c.bytes.size() - 1);
+        EXPECT_EQ(MultiByteTrailingPartial(CP_UTF8, cut.data(), static_cast<int>(cut.size())), c.cutPartial);
+    }
+}
+
+TEST_F(CodePagesTest, EveryCharacterDecodesFromItsUtf8AndBack) {
+    std::string bytes;
+    std::u16string text;
+    for (char32_t c = 1; c <= 0x10FFFF; ++c) {
+        if (c == 0xD800) c = 0xE000;
+        const std::string one = ReferenceUtf8(c);
+        bytes += one;
+        text += ReferenceUtf16(c);
+        // Every beginning of a character is held back whole by a reader waiting for the rest.
+        for (std::size_t cut = 1; cut < one.size(); ++cut) {
+            const int partial = MultiByteTrailingPartial(CP_UTF8, one.data(), static_cast<int>(cut));
+            if (partial != static_cast<int>(cut)) FAIL() << "U+" << std::hex << static_cast<unsigned>(c) << " cut after " << cut;
+        }
+    }
+    ASSERT_EQ(Decode(CP_UTF8, bytes), text);
+    EXPECT_EQ(Encode(CP_UTF8, text), bytes);
 }
 
 TEST_F(CodePagesTest, EveryByteSequenceRoundTripsInEveryPage) {
@@ -196,6 +295,35 @@ TEST_F(CodePagesTest, BadArgumentsAreInvalidParameters) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.result, 0);
+    }
+    // Lengths below -1 and negative capacities: a call that took them would read or write out of
+    // bounds, so each must fail before touching either buffer.
+    struct Call {
+        const char* what;
+        std::function<int()> call;
+    };
+    const Call calls[] = {
+        {"length -2", [&] { return MultiByteToWideChar(CP_UTF8, 0, "ab", -2, wide, 4); }},
+        {"least length", [&] { return MultiByteToWideChar(CP_UTF8, 0, "ab", INT_MIN, wide, 4); }},
+        {"capacity -1", [&] { return MultiByteToWideChar(CP_UTF8, 0, "ab", 2, wide, -1); }},
+        {"least capacity", [&] { return MultiByteToWideChar(CP_WINDOWS_1252, 0, "ab", -1, wide, INT_MIN); }},
+        {"capacity -1 without a buffer", [&] { return MultiByteToWideChar(CP_UTF8, 0, "ab", 2, nullptr, -1); }},
+        {"wide length -2", [&] { return WideCharToMultiByte(CP_UTF8, 0, u"ab", -2, narrow, 4, nullptr, nullptr); }},
+        {"least wide length",
+         [&] { return WideCharToMultiByte(CP_WINDOWS_1252, 0, u"ab", INT_MIN, narrow, 4, nullptr, nullptr); }},
+        {"narrow capacity -1", [&] { return WideCharToMultiByte(CP_UTF8, 0, u"ab", 2, narrow, -1, nullptr, nullptr); }},
+        {"least narrow capacity",
+         [&] { return WideCharToMultiByte(CP_WINDOWS_1252, 0, u"ab", -1, narrow, INT_MIN, nullptr, nullptr); }},
+    };
+    for (const Call& c : calls) {
+        SCOPED_TRACE(c.what);
+        std::fill(std::begin(wide), std::end(wide), u'#');
+        std::fill(std::begin(narrow), std::end(narrow), '#');
+        SetLastError(0);
+        EXPECT_EQ(c.call(), 0);
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+        EXPECT_EQ(std::u16string(wide, 4), u"####");
+        EXPECT_EQ(std::string(narrow, 4), "####");
     }
     SetLastError(0);
     EXPECT_EQ(MultiByteToWideChar(437, 0, "a", 1, wide, 4), 0);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <future>
@@ -351,6 +352,43 @@ TEST_F(SettingsStoreTest, DamagedFileReadsAsEmptyAndIsKeptAside) {
     EXPECT_EQ(RegSetValueExW(key, u"LogFont", 0, REG_BINARY, record.data(), 92), ERROR_SUCCESS);
     EXPECT_TRUE(device::ParseSettings(ReadHostFile(File())).ok);
     RegCloseKey(key);
+}
+
+TEST_F(SettingsStoreTest, AFileEditedByHandIsReadAsMeant) {
+    // Trailing blanks and upper-case hex digits are what a text editor and a person leave behind.
+    struct Case {
+        std::string line;
+        DWORD type;
+        std::vector<BYTE> data;
+    };
+    const Case cases[] = {
+        {"\"v\"=dword:0000000A", REG_DWORD, {0x0A, 0, 0, 0}},
+        {"\"v\"=dword:0000000a  ", REG_DWORD, {0x0A, 0, 0, 0}},
+        {"\"v\"=dword:ABCDEF01\t", REG_DWORD, {0x01, 0xEF, 0xCD, 0xAB}},
+        {"\"v\"=hex:0A,FF,aB ", REG_BINARY, {0x0A, 0xFF, 0xAB}},
+        {"\"v\"=hex(7):4A,00,00,00 \t ", REG_MULTI_SZ, {0x4A, 0, 0, 0}},
+        {"\"v\"=\"text\"   ", REG_SZ, {'t', 0, 'e', 0, 'x', 0, 't', 0, 0, 0}},
+    };
+    ::mkdir(folder.Host("quiltpage").c_str(), 0700);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        // Replaced as an editor saves it, so the store sees a new file each time.
+        const std::string edited = File() + ".new";
+        WriteHostFile(edited, std::string(device::SettingsHeader) + "  \r\n\r\n[HKEY_CURRENT_USER\\Software\\Quiltpage] \t\r\n" +
+                                  c.line + "\r\n\"Other\"=dword:00000001\r\n");
+        ASSERT_EQ(::rename(edited.c_str(), File().c_str()), 0);
+        HKEY key = OpenProgramKey();
+        BYTE data[16] = {};
+        DWORD size = sizeof data;
+        DWORD type = 0;
+        EXPECT_EQ(RegQueryValueExW(key, u"v", nullptr, &type, data, &size), ERROR_SUCCESS);
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(std::vector<BYTE>(data, data + std::min<DWORD>(size, sizeof data)), c.data);
+        size = sizeof data;
+        EXPECT_EQ(RegQueryValueExW(key, u"Other", nullptr, nullptr, data, &size), ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+    EXPECT_EQ(::access((File() + ".damaged").c_str(), F_OK), -1) << "no edit was taken for damage";
 }
 
 TEST_F(SettingsStoreTest, AFullSeriesOfDamagedCopiesDropsTheOldest) {

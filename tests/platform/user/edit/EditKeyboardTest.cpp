@@ -68,6 +68,130 @@ TEST_F(EditKeyTest, KeysEditAndMove) {
     }
 }
 
+// What a key-down answers the window system: 0 when the control acted on it, non-zero when the key is
+// left to others (a dialog's Esc, the program's accelerators, the character that follows).
+constexpr LRESULT Handled = 0;
+constexpr LRESULT NotHandled = 1;
+const std::vector<WORD> Changed{EN_UPDATE, EN_CHANGE};
+
+struct AnswerCase {
+    const char* what;
+    std::u16string text;
+    DWORD anchor, caret;
+    Chord key;
+    std::u16string wantText;
+    DWORD wantStart, wantEnd;
+    LRESULT answer;
+    std::vector<WORD> notifications;
+    std::u16string clipboard;  // before is "clip"
+};
+
+const AnswerCase kAnswerCases[] = {
+    {"left moves", u"abc", 2, 2, {VK_LEFT}, u"abc", 1, 1, Handled, {}, u"clip"},
+    {"delete changes", u"abc", 1, 1, {VK_DELETE}, u"ac", 1, 1, Handled, Changed, u"clip"},
+    {"delete at the end changes nothing", u"ab", 2, 2, {VK_DELETE}, u"ab", 2, 2, Handled, {}, u"clip"},
+    {"ctrl+delete removes to the next word", u"one two", 0, 0, {VK_DELETE, false, true}, u"two", 0, 0, Handled,
+     Changed, u"clip"},
+    {"shift+delete cuts", u"abcd", 1, 3, {VK_DELETE, true}, u"ad", 1, 1, Handled, Changed, u"bc"},
+    {"ctrl+insert copies", u"abcd", 1, 3, {VK_INSERT, false, true}, u"abcd", 1, 3, Handled, {}, u"bc"},
+    {"shift+insert pastes", u"abcd", 1, 3, {VK_INSERT, true}, u"aclipd", 5, 5, Handled, Changed, u"clip"},
+    {"ctrl+a selects all", u"abc", 1, 1, {'A', false, true}, u"abc", 0, 3, Handled, {}, u"clip"},
+    {"ctrl+x cuts", u"abcd", 0, 2, {'X', false, true}, u"cd", 0, 0, Handled, Changed, u"ab"},
+    {"ctrl+z with nothing to undo", u"abc", 1, 1, {'Z', false, true}, u"abc", 1, 1, Handled, {}, u"clip"},
+    {"escape is the dialog's", u"abc", 1, 1, {VK_ESCAPE}, u"abc", 1, 1, NotHandled, {}, u"clip"},
+    {"f1 is the program's", u"abc", 1, 1, {VK_F1}, u"abc", 1, 1, NotHandled, {}, u"clip"},
+    {"ctrl+b is the program's", u"abc", 1, 1, {'B', false, true}, u"abc", 1, 1, NotHandled, {}, u"clip"},
+    {"a letter comes as its character", u"abc", 1, 1, {'B'}, u"abc", 1, 1, NotHandled, {}, u"clip"},
+    {"return comes as its character", u"abc", 1, 1, {VK_RETURN}, u"abc", 1, 1, NotHandled, {}, u"clip"},
+    {"backspace comes as its character", u"abc", 1, 1, {VK_BACK}, u"abc", 1, 1, NotHandled, {}, u"clip"},
+};
+
+TEST_F(EditKeyTest, EachKeyAnswersWhetherItWasHandled) {
+    for (const auto& c : kAnswerCases) {
+        SCOPED_TRACE(c.what);
+        SetText(c.text);
+        Select(c.anchor, c.caret);
+        clipboardHost->clipboard = u"clip";
+        if (c.key.control) device::DeliverRawEvent(test::Key(device::RawEventKind::KeyDown, VK_CONTROL));
+        if (c.key.shift) device::DeliverRawEvent(test::Key(device::RawEventKind::KeyDown, VK_SHIFT));
+        Pump();
+        spy.record.clear();
+        EXPECT_EQ(Send(WM_KEYDOWN, c.key.key), c.answer);
+        Pump();
+        EXPECT_EQ(Notifications(), c.notifications);
+        if (c.key.shift) device::DeliverRawEvent(test::Key(device::RawEventKind::KeyUp, VK_SHIFT));
+        if (c.key.control) device::DeliverRawEvent(test::Key(device::RawEventKind::KeyUp, VK_CONTROL));
+        Pump();
+        EXPECT_EQ(Text(), c.wantText);
+        EXPECT_EQ(Selection(), std::make_pair(c.wantStart, c.wantEnd));
+        EXPECT_EQ(clipboardHost->clipboard, c.clipboard);
+    }
+}
+
+TEST_F(EditKeyTest, UpAndDownKeepTheirColumnUntilTheCaretMovesOtherwise) {
+    // Lines of one letter each, so a column is the same distance from the left on every line.
+    const std::u16string text = u"xxxx\r\nx\r\nxxxx";  // the lines start at 0, 6 and 9
+    const Chord up{VK_UP}, down{VK_DOWN}, left{VK_LEFT}, home{VK_HOME};
+    // A character alone, as the input panel sends it: no key-down to forget the column by.
+    const Chord typed{0, false, false, u'x'};
+    struct Case {
+        const char* what;
+        std::vector<Chord> keys;
+        DWORD wantStart, wantEnd;
+    };
+    const Case cases[] = {
+        {"down through a shorter line", {down, down}, 12, 12},
+        {"and back up", {down, down, up, up}, 3, 3},
+        {"up from the short line", {down, up}, 3, 3},
+        {"shift keeps it too", {{VK_DOWN, true}, {VK_DOWN, true}}, 3, 12},
+        {"a move sideways forgets it", {down, left, down}, 9, 9},
+        {"home forgets it", {down, home, down}, 9, 9},
+        {"typing forgets it", {down, typed, down}, 12, 12},  // the last line starts at 10 now
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetText(text);
+        Select(3, 3);
+        for (const Chord& key : c.keys) {
+            if (key.key == 0) {
+                Type(std::u16string(1, key.ch));
+            } else {
+                Press(key);
+            }
+        }
+        EXPECT_EQ(Selection(), std::make_pair(c.wantStart, c.wantEnd));
+    }
+}
+
+TEST_F(EditKeyTest, ControlCharactersOtherThanTabAndBreaksAreRefused) {
+    const std::pair<std::u16string, std::u16string> cases[] = {
+        {u"a\x1B" "b", u"ab"},                 // Esc
+        {u"a\x7F" "b", u"ab"},                 // DEL
+        {u"\x01\x02\x07\x0B\x0C\x1A\x1F", u""},
+        {u"a\tb", u"a\tb"},
+        {u"ab\b", u"a"},
+    };
+    for (const auto& [typed, want] : cases) {
+        SCOPED_TRACE(testing::PrintToString(typed));
+        SetText(u"");
+        spy.record.clear();
+        Type(typed);
+        EXPECT_EQ(Text(), want);
+        if (want.empty()) {
+            EXPECT_EQ(Notifications(), std::vector<WORD>{});
+        }
+    }
+}
+
+TEST_F(EditKeyTest, AKeyBetweenCrAndLfMakesTwoBreaks) {
+    SetText(u"");
+    Type(u"a\r");
+    Press({VK_RIGHT});
+    Type(u"\n");
+    EXPECT_EQ(Text(), u"a\r\n\r\n");
+    EXPECT_EQ(Selection(), std::make_pair(5u, 5u));
+}
+
 TEST_F(EditKeyTest, TypedLineBreaksAreCrLf) {
     const std::pair<std::u16string, std::u16string> cases[] = {
         {u"a\r\nb", u"a\r\nb"},      // CR LF as two characters is one break

@@ -87,6 +87,53 @@ TEST_F(EditUndoTest, TypingUndoesWordByWordAndDeletionsAsARun) {
     }
 }
 
+TEST_F(EditUndoTest, StepsThatTypingAndDeletingForm) {
+    // One thing a person does: characters typed, or one key pressed.
+    struct Action {
+        std::u16string typed;
+        test::Chord key{0};
+    };
+    struct Case {
+        const char* what;
+        std::u16string initial;
+        DWORD caret;
+        std::vector<Action> actions;
+        std::vector<std::u16string> afterEachUndo;
+    };
+    const Action backspace{u"\b"};
+    const Action del{u"", {VK_DELETE}};
+    const Action shiftLeft{u"", {VK_LEFT, true}};
+    const Case cases[] = {
+        {"a word after a tab", u"", 0, {{u"a\tb"}}, {u"a\t", u""}},
+        {"a word after a line break", u"", 0, {{u"a\rb"}}, {u"a\r\n", u""}},
+        {"a word after spaces", u"", 0, {{u"ab  cd"}}, {u"ab  ", u""}},
+        {"blanks after a word stay with it", u"", 0, {{u"ab \t"}}, {u""}},
+        {"punctuation is part of the word", u"", 0, {{u"a.b,c"}}, {u""}},
+        {"backspaces, then typing", u"", 0, {{u"abc"}, backspace, backspace, {u"x"}}, {u"a", u"abc", u""}},
+        {"deletes, then a backspace", u"abcd", 2, {del, del, backspace}, {u"ab", u"abcd"}},
+        {"a backspace over a selection", u"abcd", 4, {backspace, shiftLeft, shiftLeft, backspace}, {u"abc", u"abcd"}},
+        {"typing after an undo", u"", 0, {{u"ab"}, {u"", Undo}, {u"c"}}, {u""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetText(c.initial);
+        Select(c.caret, c.caret);
+        for (const Action& action : c.actions) {
+            if (action.key.key != 0) {
+                Press(action.key);
+            } else {
+                Type(action.typed);
+            }
+        }
+        std::vector<std::u16string> seen;
+        while (Send(EM_CANUNDO) && seen.size() < 10) {
+            Press(Undo);
+            seen.push_back(Text());
+        }
+        EXPECT_EQ(seen, c.afterEachUndo);
+    }
+}
+
 TEST_F(EditUndoTest, PersonAndProgramNeverShareAStep) {
     Type(u"ab");
     Bold();
