@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/kernel/files/StateFolder.h"
 #include "platform/shell/instance/SocketFolder.h"
 #include "platform/shell/instance/UniqueFd.h"
 
@@ -24,26 +25,6 @@ std::string TemporaryFolder() {
     std::string folder = AbsoluteFromEnvironment("TMPDIR");
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     return folder.empty() ? "/tmp" : folder;
-}
-
-std::string StateFolder() {
-    std::string state = AbsoluteFromEnvironment("XDG_STATE_HOME");
-    if (state.empty()) {
-        const std::string home = AbsoluteFromEnvironment("HOME");
-        if (home.empty()) return "";
-        state = home + "/.local/state";
-    }
-    return state + "/quiltpage";
-}
-
-// mkdir -p, each new level private.
-bool MakeFolders(const std::string& path) {
-    for (std::size_t slash = 1; slash != std::string::npos;) {
-        slash = path.find('/', slash + 1);
-        const std::string part = path.substr(0, slash);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-    return true;
 }
 
 bool IsPrivateFolderOf(const std::string& path, uid_t userId) {
@@ -77,7 +58,7 @@ std::string FallbackSocketFolder(uid_t userId, std::string& why) {
     }
     const std::string prefix = temporary + "/quiltpage-" + std::to_string(userId);
     const std::string state = StateFolder();
-    if (state.empty() || !MakeFolders(state)) return prefix;
+    if (state.empty()) return prefix;
     UniqueFd record(::open((state + "/socket-folder").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     // Held while the record is read and replaced, so starts at the same time agree on one folder.
     if (!record || ::flock(record.Get(), LOCK_EX) != 0) return prefix;
