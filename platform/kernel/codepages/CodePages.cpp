@@ -70,6 +70,19 @@ std::size_t AsciiRun(const char16_t* units, std::size_t n) {
     return i;
 }
 
+// Without a branch a byte, so that the compiler vectorises it.
+bool IsAscii(const char* bytes, std::size_t n) {
+    unsigned char seen = 0;
+    for (std::size_t i = 0; i < n; ++i) seen |= static_cast<unsigned char>(bytes[i]);
+    return seen < 0x80;
+}
+
+bool AnyByteEscape(const WCHAR* units, std::size_t n) {
+    bool any = false;
+    for (std::size_t i = 0; i < n; ++i) any |= device::IsByteEscapeUnit(units[i]);
+    return any;
+}
+
 int Fail(DWORD error) {
     SetLastError(error);
     return 0;
@@ -89,22 +102,21 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, const char* src, int srcLen,
         return Fail(ERROR_INVALID_PARAMETER);
     }
     std::size_t length = srcLen == -1 ? std::strlen(src) + 1 : static_cast<std::size_t>(srcLen);
-    std::string_view bytes(src, length);
     bool strict = (flags & MB_ERR_INVALID_CHARS) != 0;
-    // A single-byte page with room for every unit: one unit a byte, one bounds check for all.
-    if (page != CP_UTF8 && dst != nullptr && static_cast<std::size_t>(dstCap) >= length) {
-        // Outside 0x80..0x9F every byte is its own unit in each single-byte page: one widening
-        // pass (which the compiler vectorises), then the page's own table for the few bytes left.
+    // No page makes more units than bytes. With room for that, ASCII (itself in every page) is
+    // widened in one pass, and a single-byte page maps every byte through its table in another.
+    const bool roomForEvery = dst != nullptr && static_cast<std::size_t>(dstCap) >= length;
+    if (roomForEvery && IsAscii(src, length)) {
         for (std::size_t i = 0; i < length; ++i) dst[i] = static_cast<unsigned char>(src[i]);
-        for (std::size_t i = 0; i < length; ++i) {
-            const auto byte = static_cast<unsigned char>(src[i]);
-            if (byte < 0x80 || byte > 0x9F) continue;
-            bool undefined = false;
-            dst[i] = device::DecodeSingleByte(page, byte, undefined);
-            if (undefined && strict) return Fail(ERROR_NO_UNICODE_TRANSLATION);
-        }
         return static_cast<int>(length);
     }
+    const char16_t* pageUnits = page == CP_UTF8 ? nullptr : device::SingleByteUnits(page);
+    if (roomForEvery && pageUnits != nullptr) {
+        for (std::size_t i = 0; i < length; ++i) dst[i] = pageUnits[static_cast<unsigned char>(src[i])];
+        if (strict && AnyByteEscape(dst, length)) return Fail(ERROR_NO_UNICODE_TRANSLATION);
+        return static_cast<int>(length);
+    }
+    std::string_view bytes(src, length);
     Output<WCHAR> out(dstCap == 0 ? nullptr : dst, dstCap);
 
     while (!bytes.empty()) {
@@ -123,9 +135,8 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, const char* src, int srcLen,
             }
             bytes.remove_prefix(step.bytesUsed);
         } else {
-            bool undefined = false;
-            WCHAR unit = device::DecodeSingleByte(page, static_cast<unsigned char>(bytes[0]), undefined);
-            if (undefined && strict) return Fail(ERROR_NO_UNICODE_TRANSLATION);
+            WCHAR unit = pageUnits[static_cast<unsigned char>(bytes[0])];
+            if (strict && device::IsByteEscapeUnit(unit)) return Fail(ERROR_NO_UNICODE_TRANSLATION);
             if (!out.Put(unit)) return Fail(ERROR_INSUFFICIENT_BUFFER);
             bytes.remove_prefix(1);
         }
@@ -193,7 +204,8 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int srcLen, cha
 }
 
 int MultiByteTrailingPartial(UINT codePage, const char* bytes, int count) {
-    UINT page = ResolvePage(codePage);
-    if (page != CP_UTF8 || bytes == nullptr || count <= 0) return 0;
+    // A text that ends in ASCII ends a character in every page.
+    if (bytes == nullptr || count <= 0 || static_cast<unsigned char>(bytes[count - 1]) < 0x80) return 0;
+    if (ResolvePage(codePage) != CP_UTF8) return 0;
     return device::Utf8TrailingPartial(std::string_view(bytes, static_cast<std::size_t>(count)));
 }

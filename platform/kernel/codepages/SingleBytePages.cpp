@@ -17,21 +17,33 @@ constexpr char16_t Windows1252High[32] = {
     0x02DC, 0x2122,    0x0161, 0x203A, 0x0153, Undefined, 0x017E, 0x0178,
 };
 
+struct UnitTable {
+    char16_t units[256];
+};
+
+// ISO 8859-1 with `high` (or nothing) in place of 0x80-0x9F; undefined bytes become their escapes.
+constexpr UnitTable MakeTable(const char16_t* high) {
+    UnitTable table{};
+    for (int byte = 0; byte < 256; ++byte) {
+        char16_t unit = static_cast<char16_t>(byte);
+        if (high != nullptr && byte >= 0x80 && byte <= 0x9F) {
+            unit = high[byte - 0x80];
+            if (unit == Undefined) unit = EscapeUnitForByte(static_cast<unsigned char>(byte));
+        }
+        table.units[byte] = unit;
+    }
+    return table;
+}
+
+constexpr UnitTable Windows1252Units = MakeTable(Windows1252High);
+constexpr UnitTable Latin1Units = MakeTable(nullptr);
+
 }  // namespace
 
 bool IsSingleBytePage(unsigned codePage) { return codePage == Page1252 || codePage == PageLatin1; }
 
-char16_t DecodeSingleByte(unsigned codePage, unsigned char byte, bool& undefined) {
-    undefined = false;
-    if (codePage == Page1252 && byte >= 0x80 && byte <= 0x9F) {
-        char16_t unit = Windows1252High[byte - 0x80];
-        if (unit == Undefined) {
-            undefined = true;
-            return EscapeUnitForByte(byte);
-        }
-        return unit;
-    }
-    return byte;
+const char16_t* SingleByteUnits(unsigned codePage) {
+    return codePage == Page1252 ? Windows1252Units.units : Latin1Units.units;
 }
 
 int EncodeSingleByte(unsigned codePage, char16_t unit) {

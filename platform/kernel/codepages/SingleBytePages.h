@@ -5,8 +5,9 @@ namespace device {
 
 bool IsSingleBytePage(unsigned codePage);
 
-// The unit for a byte; an undefined byte gives its escape unit U+DC00 + byte and sets undefined.
-char16_t DecodeSingleByte(unsigned codePage, unsigned char byte, bool& undefined);
+// The page's unit for each of the 256 bytes; a byte the page leaves undefined has its escape unit
+// U+DC00 + byte, which no defined byte has.
+const char16_t* SingleByteUnits(unsigned codePage);
 
 // The byte for a unit, or -1 when the page has none. Byte escapes U+DC80..U+DCFF map to their byte.
 int EncodeSingleByte(unsigned codePage, char16_t unit);

@@ -174,7 +174,8 @@ TEST_F(CodePagesTest, Utf8DecodesAtAndBesideEveryBoundary) {
         SCOPED_TRACE(Hex(c.bytes));
         EXPECT_EQ(Decode(CP_UTF8, c.bytes), c.text);
         EXPECT_EQ(Encode(CP_UTF8, c.text), c.bytes);
-        const std::string cut = "a" + c.bytes.substr(0, c.bytes.size() - 1);
+        std::string cut = "a";
+        cut.append(c.bytes, 0, c.bytes.size() - 1);
         EXPECT_EQ(MultiByteTrailingPartial(CP_UTF8, cut.data(), static_cast<int>(cut.size())), c.cutPartial);
     }
 }
