@@ -31,47 +31,67 @@ private:
     HANDLE handle;
 };
 
-// Appends one chunk's characters at the caret, which stands at the end of what was appended.
-void Append(EditorControl& control, const WCHAR* text) { control.ReplaceSelection(text, false); }
-
-// Single-byte text: bytes of a character split between chunks wait for the rest in carry.
-bool AppendSingleByte(EditorControl& control, const BYTE* chunk, DWORD count, BYTE* carry, int& carried,
-                      bool atEnd) {
-    BYTE bytes[ChunkSize + MaxCarry];
-    std::memcpy(bytes, carry, static_cast<size_t>(carried));
-    std::memcpy(bytes + carried, chunk, count);
-    int total = carried + static_cast<int>(count);
-    // A zero byte would cut the text short: such a file is not plain text.
-    if (std::memchr(bytes, 0, static_cast<size_t>(total))) return false;
-    int partial = atEnd ? 0 : MultiByteTrailingPartial(CP_ACP, reinterpret_cast<const char*>(bytes), total);
-    int convert = total - partial;
+// What a load keeps from chunk to chunk. Each chunk is read into bytes after the carried ones, the
+// start of a character (or a UTF-16 unit) the chunk before ended in, and converted into text, which
+// is all zeros whenever a conversion begins.
+struct LoadBuffers {
+    BYTE bytes[MaxCarry + ChunkSize];
+    int carried = 0;
     WCHAR text[ConversionCapacity] = {};
-    if (convert > 0 &&
-        MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char*>(bytes), convert, text, ConversionCapacity - 1) ==
-            0)
-        return false;
-    std::memcpy(carry, bytes + convert, static_cast<size_t>(partial));
-    carried = partial;
-    if (text[0] != 0) Append(control, text);
+
+    BYTE* Chunk() { return bytes + carried; }
+    // Appends the first `units` of text (then a zero) at the caret, which stands at the end of what was
+    // appended, and zeroes them again for the next chunk.
+    void Append(EditorControl& control, int units) {
+        if (units == 0) return;
+        control.ReplaceSelection(text, false);
+        std::memset(text, 0, static_cast<size_t>(units) * sizeof(WCHAR));
+    }
+    // Moves the `count` bytes from `from` to the start, to wait for the rest of their character.
+    void Carry(int from, int count) {
+        if (count > 0) std::memmove(bytes, bytes + from, static_cast<size_t>(count));
+        carried = count;
+    }
+};
+
+// A zero byte would cut the text short: such a file is not plain text. Looked for without a branch
+// a byte, so that the compiler vectorises it.
+bool HasZeroByte(const BYTE* bytes, int count) {
+    BYTE least = 0xFF;
+    for (int i = 0; i < count; ++i) least = bytes[i] < least ? bytes[i] : least;
+    return least == 0;
+}
+
+// Single-byte text: the bytes of a character cut by the chunk's end wait for the rest.
+bool AppendSingleByte(EditorControl& control, LoadBuffers& buffers, DWORD count, bool atEnd) {
+    const char* bytes = reinterpret_cast<const char*>(buffers.bytes);
+    const int total = buffers.carried + static_cast<int>(count);
+    if (HasZeroByte(buffers.bytes, total)) return false;
+    const int partial = atEnd ? 0 : MultiByteTrailingPartial(CP_ACP, bytes, total);
+    const int convert = total - partial;
+    int units = 0;
+    if (convert > 0) {
+        units = MultiByteToWideChar(CP_ACP, 0, bytes, convert, buffers.text, ConversionCapacity - 1);
+        if (units == 0) return false;
+    }
+    buffers.Append(control, units);
+    buffers.Carry(convert, partial);
     return true;
 }
 
 // UTF-16LE text: an odd byte of a short read waits for its partner; at the end it is dropped.
-bool AppendUtf16(EditorControl& control, const BYTE* chunk, DWORD count, BYTE* carry, int& carried) {
-    BYTE bytes[ChunkSize + 1];
-    std::memcpy(bytes, carry, static_cast<size_t>(carried));
-    std::memcpy(bytes + carried, chunk, count);
-    int total = carried + static_cast<int>(count);
-    int units = total / 2;
-    WCHAR text[ConversionCapacity] = {};
+bool AppendUtf16(EditorControl& control, LoadBuffers& buffers, DWORD count) {
+    const BYTE* bytes = buffers.bytes;
+    const int total = buffers.carried + static_cast<int>(count);
+    const int units = total / 2;
+    WCHAR* text = buffers.text;
     // The zero check is kept out of the pairing loop so that the loop runs without branches.
     bool zero = false;
     for (int i = 0; i < units; ++i) text[i] = static_cast<WCHAR>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
     for (int i = 0; i < units; ++i) zero |= text[i] == 0;
     if (zero) return false;
-    carried = total % 2;
-    if (carried) carry[0] = bytes[total - 1];
-    if (units > 0) Append(control, text);
+    buffers.Append(control, units);
+    buffers.Carry(total - total % 2, total % 2);
     return true;
 }
 
@@ -185,16 +205,14 @@ LoadOutcome LoadTextFileWithOutcome(EditorControl& control, LPCWSTR path) {
     }
     if (SetFilePointer(file.Get(), textStart, nullptr, FILE_BEGIN) == 0xFFFFFFFF) return LoadOutcome::Refused;
 
-    BYTE carry[MaxCarry] = {};
-    int carried = 0;
+    LoadBuffers buffers;
     for (;;) {
-        BYTE chunk[ChunkSize];
         DWORD count = 0;
-        if (!ReadFile(file.Get(), chunk, ChunkSize, &count, nullptr)) return LoadOutcome::Refused;
+        if (!ReadFile(file.Get(), buffers.Chunk(), ChunkSize, &count, nullptr)) return LoadOutcome::Refused;
         const bool atEnd = count == 0;
-        if (atEnd && carried == 0) return LoadOutcome::Loaded;
-        bool taken = form == Form::SingleByte ? AppendSingleByte(control, chunk, count, carry, carried, atEnd)
-                                              : AppendUtf16(control, chunk, count, carry, carried);
+        if (atEnd && buffers.carried == 0) return LoadOutcome::Loaded;
+        const bool taken = form == Form::SingleByte ? AppendSingleByte(control, buffers, count, atEnd)
+                                                    : AppendUtf16(control, buffers, count);
         if (!taken) return LoadOutcome::Refused;
         if (atEnd) return LoadOutcome::Loaded;
     }
