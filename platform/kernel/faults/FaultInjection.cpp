@@ -7,6 +7,9 @@
 #include "platform/kernel/faults/ThreadCounters.h"
 
 namespace device {
+
+std::atomic<bool> faultsArmed{false};
+
 namespace {
 
 struct Faults {
@@ -29,11 +32,8 @@ struct Faults {
 
 std::mutex faultsLock;
 Faults faults;
-// Set while any fault waits: every heap and file call asks, so the unarmed case takes no lock.
-std::atomic<bool> armed{false};
-
-void Arm() { armed.store(true, std::memory_order_release); }
-bool Armed() { return armed.load(std::memory_order_acquire); }
+void Arm() { faultsArmed.store(true, std::memory_order_release); }
+bool Armed() { return FaultsArmed(); }
 
 // Counts an armed countdown down; true when it reaches the call that is to fail.
 bool CountDown(int& countdown) {
@@ -111,7 +111,7 @@ void RefuseUnnamedFiles() {
 void ResetFaultInjection() {
     std::lock_guard lock(faultsLock);
     faults = Faults{};
-    armed.store(false, std::memory_order_release);
+    faultsArmed.store(false, std::memory_order_release);
 }
 
 // Counted apart from the faults, so a reset never rewinds them.
@@ -134,9 +134,7 @@ bool TakeTextAllocationFault() {
     return CountDown(faults.textAllocationCountdown);
 }
 
-DWORD TakeReadFault() {
-    AddToCounter(Counter::Reads, 1);
-    if (!Armed()) return 0;
+DWORD TakeArmedReadFault() {
     std::lock_guard lock(faultsLock);
     return CountDown(faults.readCountdown) ? faults.readError : 0;
 }

@@ -26,9 +26,11 @@
 //                              can count the calls of a path and then fail each one in turn
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 
 #include "platform/api/kernel.h"
+#include "platform/kernel/faults/ThreadCounters.h"
 
 namespace device {
 
@@ -62,8 +64,19 @@ std::size_t WriteCalls();
 // True when this allocation is to fail.
 bool TakeAllocationFault();
 bool TakeTextAllocationFault();
-// Non-zero: the error this read or write is to fail with.
-DWORD TakeReadFault();
+// Set while any fault waits: every heap and file call asks, so the unarmed case takes no lock.
+extern std::atomic<bool> faultsArmed;
+inline bool FaultsArmed() { return faultsArmed.load(std::memory_order_acquire); }
+
+// The part of TakeReadFault that runs only while faults are armed.
+DWORD TakeArmedReadFault();
+
+// Non-zero: the error this read or write is to fail with. A read asks inline, since a reader may
+// read a few bytes at a time.
+inline DWORD TakeReadFault() {
+    AddToCounter(Counter::Reads, 1);
+    return FaultsArmed() ? TakeArmedReadFault() : 0;
+}
 DWORD TakeWriteFault();
 // How many of the requested bytes this write may deliver.
 std::size_t WriteAllowance(std::size_t requested);

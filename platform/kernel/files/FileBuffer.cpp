@@ -64,7 +64,7 @@ bool FileBuffer::Settle(int descriptor, const std::string& hostPath) {
     return true;
 }
 
-bool FileBuffer::Read(int descriptor, const std::string& hostPath, char* out, DWORD count, DWORD& done) {
+bool FileBuffer::ReadBeyondHeld(int descriptor, const std::string& hostPath, char* out, DWORD count, DWORD& done) {
     done = 0;
     if (writing && !Settle(descriptor, hostPath)) return false;
     while (done < count) {

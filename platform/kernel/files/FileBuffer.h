@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -15,7 +16,16 @@ namespace device {
 class FileBuffer {
 public:
     // False with the last error set; done holds what was delivered before the failure.
-    bool Read(int descriptor, const std::string& hostPath, char* out, DWORD count, DWORD& done);
+    bool Read(int descriptor, const std::string& hostPath, char* out, DWORD count, DWORD& done) {
+        // Most small reads are a copy out of the read-ahead.
+        if (count != 0 && !writing && end - begin >= count) {
+            std::memcpy(out, data.get() + begin, count);
+            begin += count;
+            done = count;
+            return true;
+        }
+        return ReadBeyondHeld(descriptor, hostPath, out, count, done);
+    }
     // Takes all of data or fails with the last error set (a failed flush of earlier writes included).
     bool Write(int descriptor, const std::string& hostPath, const char* data, DWORD count);
     // Writes what waits and gives back unread read-ahead. False with the last error set when
@@ -31,6 +41,7 @@ private:
     static constexpr std::size_t Capacity = 64 * 1024;
     static constexpr std::size_t WriteBehindStep = 8 * 1024 * 1024;
     bool Reserve();
+    bool ReadBeyondHeld(int descriptor, const std::string& hostPath, char* out, DWORD count, DWORD& done);
     bool WriteOut(int descriptor, const std::string& hostPath, const char* bytes, std::size_t count);
 
     std::unique_ptr<char[]> data;
