@@ -85,11 +85,14 @@ bool AppendUtf16(EditorControl& control, LoadBuffers& buffers, DWORD count) {
     const int total = buffers.carried + static_cast<int>(count);
     const int units = total / 2;
     WCHAR* text = buffers.text;
-    // The zero check is kept out of the pairing loop so that the loop runs without branches.
-    bool zero = false;
-    for (int i = 0; i < units; ++i) text[i] = static_cast<WCHAR>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-    for (int i = 0; i < units; ++i) zero |= text[i] == 0;
-    if (zero) return false;
+    // Zero units are counted rather than branched on, so that the pairing loop vectorises.
+    int zeros = 0;
+    for (int i = 0; i < units; ++i) {
+        const auto unit = static_cast<WCHAR>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+        text[i] = unit;
+        zeros += unit == 0;
+    }
+    if (zeros != 0) return false;
     buffers.Append(control, units);
     buffers.Carry(total - total % 2, total % 2);
     return true;
