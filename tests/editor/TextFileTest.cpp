@@ -173,6 +173,58 @@ TEST_P(TextFileTest, ACharacterSplitBetweenChunksIsKept) {
     EXPECT_EQ(ReadHostFile("out.txt"), bytes + "\r\n");
 }
 
+// Characters, undecodable bytes and zero bytes at every place around the first 64-byte chunk's end,
+// where the start of a character waits for the rest of it and the conversion buffer is reused.
+TEST_P(TextFileTest, WhatLiesAcrossAChunkEdgeLoadsAsItWouldAlone) {
+    struct Case {
+        Bytes bytes;
+        std::u16string utf8;
+        std::u16string cp1252;
+    };
+    const Case cases[] = {
+        {"\xC3\xA9", u"\u00E9", u"\u00C3\u00A9"},
+        {"\xE2\x82\xAC", u"\u20AC", u"\u00E2\u201A\u00AC"},
+        {"\xF0\x9F\x98\x80", u"\U0001F600", u"\u00F0\u0178\u02DC\u20AC"},
+        {"\xE2\x82", u"\xDCE2\xDC82", u"\u00E2\u201A"},  // a character that never ends
+        {"\x81", u"\xDC81", u"\xDC81"},                    // undefined in both pages
+    };
+    for (const Case& c : cases) {
+        for (int ascii = 58; ascii <= 66; ++ascii) {
+            SCOPED_TRACE(testing::PrintToString(c.bytes) + " after " + std::to_string(ascii));
+            const Bytes bytes = Bytes(static_cast<size_t>(ascii), 'a') + c.bytes + Bytes(70, 'b');
+            ASSERT_TRUE(Load(bytes));
+            EXPECT_EQ(Text(), std::u16string(static_cast<size_t>(ascii), u'a') + (Utf8() ? c.utf8 : c.cp1252) +
+                                  std::u16string(70, u'b'));
+            ASSERT_TRUE(Load(bytes.substr(0, static_cast<size_t>(ascii) + c.bytes.size())));
+            EXPECT_EQ(Text(), std::u16string(static_cast<size_t>(ascii), u'a') + (Utf8() ? c.utf8 : c.cp1252));
+        }
+    }
+    for (size_t at : {0, 62, 63, 64, 65, 127, 128, 199}) {
+        Bytes bytes(200, 'a');
+        bytes[at] = '\0';
+        EXPECT_FALSE(Load(bytes)) << "zero at " << at;
+    }
+}
+
+TEST_P(TextFileTest, Utf16AcrossChunkEdgesKeepsEveryUnitAndDropsAnOddLastByte) {
+    for (int units : {31, 32, 33, 64, 65}) {
+        std::u16string text;
+        Bytes bytes = "\xFF\xFE";
+        for (int i = 0; i < units; ++i) {
+            const auto unit = static_cast<char16_t>(i % 2 ? u'\u20AC' : u'a' + i % 26);
+            text += unit;
+            bytes += static_cast<char>(unit & 0xFF);
+            bytes += static_cast<char>(unit >> 8);
+        }
+        SCOPED_TRACE(units);
+        ASSERT_TRUE(Load(bytes + "\x41"));
+        EXPECT_EQ(Text(), text);
+        Bytes zero = bytes;
+        zero[zero.size() - 2] = zero[zero.size() - 1] = '\0';
+        EXPECT_FALSE(Load(zero));
+    }
+}
+
 struct SaveCase {
     std::u16string text;
     Bytes utf8;

@@ -226,6 +226,56 @@ TEST_F(CodePagesTest, EveryByteSequenceRoundTripsInEveryPage) {
     }
 }
 
+// A buffer with room for a unit a byte takes the one-pass decodings; one cut to the units needed takes
+// the general loop. Both must give the same units, write nothing past them, and agree on failing
+// strictly, wherever the character sits in runs of ASCII long and short enough to cross every
+// vector width.
+TEST_F(CodePagesTest, DecodingWithRoomForEveryByteMatchesDecodingIntoWhatIsNeeded) {
+    struct Case {
+        UINT page;
+        std::string bytes;
+        std::u16string text;
+        bool valid;
+    };
+    const Case cases[] = {
+        {CP_UTF8, "", u"", true},
+        {CP_UTF8, "\xC3\xA9", u"\u00e9", true},
+        {CP_UTF8, "\xE2\x82\xAC", u"\u20ac", true},
+        {CP_UTF8, "\xF0\x9F\x98\x80", u"\U0001F600", true},
+        {CP_UTF8, "\x80", u"\xDC80", false},        // stray continuation
+        {CP_UTF8, "\xE2\x82", u"\xDCE2\xDC82", false},  // cut short by the ASCII after it
+        {CP_WINDOWS_1252, "", u"", true},
+        {CP_WINDOWS_1252, "\x80", u"\u20ac", true},
+        {CP_WINDOWS_1252, "\x9F", u"\u0178", true},
+        {CP_WINDOWS_1252, "\xA0\xFF", u"\u00a0\u00ff", true},
+        {CP_WINDOWS_1252, "\x81", u"\xDC81", false},  // undefined in 1252
+        {CP_WINDOWS_1252, "\x9D", u"\xDC9D", false},
+        {CP_ISO_8859_1, "\x80\x9F\xFF", u"\u0080\u009f\u00ff", true},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t ascii : {0, 1, 7, 15, 16, 17, 31, 32, 33, 63, 64}) {
+            for (std::size_t at : {std::size_t{0}, ascii / 2, ascii}) {
+                std::string bytes(ascii, 'a');
+                bytes.insert(at, c.bytes);
+                std::u16string text(ascii, u'a');
+                text.insert(at, c.text);
+                if (bytes.empty()) continue;
+                SCOPED_TRACE(Hex(bytes));
+                for (std::size_t room : {bytes.size(), text.size()}) {
+                    std::u16string out(room + 2, u'#');
+                    const int length = static_cast<int>(bytes.size());
+                    ASSERT_EQ(MultiByteToWideChar(c.page, 0, bytes.data(), length, out.data(), static_cast<int>(room)),
+                              static_cast<int>(text.size()));
+                    EXPECT_EQ(out, text + std::u16string(room + 2 - text.size(), u'#'));
+                    EXPECT_EQ(MultiByteToWideChar(c.page, MB_ERR_INVALID_CHARS, bytes.data(), length, out.data(),
+                                                  static_cast<int>(room)) != 0,
+                              c.valid);
+                }
+            }
+        }
+    }
+}
+
 TEST_F(CodePagesTest, CountsBuffersAndTerminators) {
     const char* text = "h\xC3\xA9llo";  // 5 characters, 6 bytes
     EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0), 6);  // with the terminator
