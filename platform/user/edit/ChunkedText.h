@@ -63,6 +63,10 @@ private:
     char16_t FindAt(std::size_t pos) const;
     void AddLength(std::size_t chunk, std::size_t delta);
     void RebuildTree();
+    // Adds the entries of chunks appended since the tree was last right.
+    void ExtendTree();
+    // Inserts into the chunk at place, which has the room.
+    void InsertWithin(Place place, const char16_t* units, std::size_t count);
     Chunk TakeSpare();
     void GiveBack(Chunk chunk);
     // Gives chunks[at] the full chunk size (from the spares) so that filling it needs no allocation.
