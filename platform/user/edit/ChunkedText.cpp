@@ -100,16 +100,13 @@ const char16_t* ChunkedText::RunFrom(std::size_t pos, std::size_t& count) const 
     return chunks[place.chunk].RunFrom(place.offset, count);
 }
 
-bool ChunkedText::Reserve(std::size_t count) {
-    if (count == 0) return true;
-    // Typing and loading: the room or the spares are mostly there already.
-    if (chunks.size() == 1 && length + count <= chunkUnits && chunks[0].Room() >= count) return true;
+std::size_t ChunkedText::ChunksNeeded(std::size_t count) const {
     // Without a division for the usual insertion of less than a chunk.
-    const std::size_t needed = (count <= chunkUnits ? 1 : (count + chunkUnits - 1) / chunkUnits) + 2;
-    if (chunks.size() > 1 && spares.size() >= needed && chunks.capacity() >= chunks.size() + needed &&
-        tree.capacity() > chunks.size() + needed) {
-        return true;
-    }
+    return (count <= chunkUnits ? 1 : (count + chunkUnits - 1) / chunkUnits) + 2;
+}
+
+bool ChunkedText::MakeRoom(std::size_t count) {
+    const std::size_t needed = ChunksNeeded(count);
     try {
         if (chunks.size() <= 1 && length + count <= chunkUnits) {
             // One chunk, grown in place as a plain gap buffer.
