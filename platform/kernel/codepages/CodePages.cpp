@@ -77,10 +77,19 @@ bool IsAscii(const char* bytes, std::size_t n) {
     return seen < 0x80;
 }
 
-bool AnyByteEscape(const WCHAR* units, std::size_t n) {
-    bool any = false;
-    for (std::size_t i = 0; i < n; ++i) any |= device::IsByteEscapeUnit(units[i]);
-    return any;
+void Widen(const char* bytes, std::size_t n, WCHAR* units) {
+    for (std::size_t i = 0; i < n; ++i) units[i] = static_cast<unsigned char>(bytes[i]);
+}
+
+// Whether a byte falls in 0x80-0x9F, where single-byte pages differ; a minimum rather than a
+// branch a byte, so that the compiler vectorises it.
+bool HasControlRangeByte(const char* bytes, std::size_t n) {
+    unsigned char least = 0xFF;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto distance = static_cast<unsigned char>((static_cast<unsigned char>(bytes[i]) & 0xE0) ^ 0x80);
+        least = distance < least ? distance : least;
+    }
+    return least == 0;
 }
 
 int Fail(DWORD error) {
@@ -103,17 +112,24 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, const char* src, int srcLen,
     }
     std::size_t length = srcLen == -1 ? std::strlen(src) + 1 : static_cast<std::size_t>(srcLen);
     bool strict = (flags & MB_ERR_INVALID_CHARS) != 0;
-    // No page makes more units than bytes. With room for that, ASCII (itself in every page) is
-    // widened in one pass, and a single-byte page maps every byte through its table in another.
+    // No page makes more units than bytes. With room for that, each byte is first widened to its
+    // own unit in one vectorised pass: that is its unit in every single-byte page outside
+    // 0x80-0x9F, and in UTF-8 when all are ASCII. Only bytes beyond that take the page's own decoding.
     const bool roomForEvery = dst != nullptr && static_cast<std::size_t>(dstCap) >= length;
-    if (roomForEvery && IsAscii(src, length)) {
-        for (std::size_t i = 0; i < length; ++i) dst[i] = static_cast<unsigned char>(src[i]);
-        return static_cast<int>(length);
-    }
     const char16_t* pageUnits = page == CP_UTF8 ? nullptr : device::SingleByteUnits(page);
     if (roomForEvery && pageUnits != nullptr) {
-        for (std::size_t i = 0; i < length; ++i) dst[i] = pageUnits[static_cast<unsigned char>(src[i])];
-        if (strict && AnyByteEscape(dst, length)) return Fail(ERROR_NO_UNICODE_TRANSLATION);
+        Widen(src, length, dst);
+        if (!HasControlRangeByte(src, length)) return static_cast<int>(length);
+        for (std::size_t i = 0; i < length; ++i) {
+            const auto byte = static_cast<unsigned char>(src[i]);
+            if (byte < 0x80 || byte > 0x9F) continue;
+            dst[i] = pageUnits[byte];
+            if (strict && device::IsByteEscapeUnit(dst[i])) return Fail(ERROR_NO_UNICODE_TRANSLATION);
+        }
+        return static_cast<int>(length);
+    }
+    if (roomForEvery && IsAscii(src, length)) {
+        Widen(src, length, dst);
         return static_cast<int>(length);
     }
     std::string_view bytes(src, length);
