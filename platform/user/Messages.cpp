@@ -52,8 +52,7 @@ LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
-    // The procedure sees the handle as the device gave it out, without the caller's flag bit.
-    return device::CallProcedure(w->proc, w->handle, message, wParam, lParam);
+    return device::SendToWindow(*w, message, wParam, lParam);
 }
 
 BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -95,7 +94,7 @@ LRESULT DispatchMessageW(const MSG* msg) {
     if (msg->hwnd == nullptr) return 0;
     device::Window* w = device::FindWindowOrFail(msg->hwnd);
     if (!w) return 0;
-    return device::CallProcedure(w->proc, w->handle, msg->message, msg->wParam, msg->lParam);
+    return device::SendToWindow(*w, msg->message, msg->wParam, msg->lParam);
 }
 
 BOOL TranslateMessage(const MSG* msg) {

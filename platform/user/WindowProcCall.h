@@ -2,11 +2,18 @@
 #pragma once
 
 #include "platform/api/user.h"
+#include "platform/user/Window.h"
 
 namespace device {
 
 // Calls the procedure; an exception that escapes it is turned into the message's failure result
 // (-1 for WM_CREATE, so the creation fails; 0 otherwise) with the last error set.
 LRESULT CallProcedure(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// What SendMessageW does once it holds a local window's record, for callers that already hold it.
+// The procedure sees the handle as the device gave it out, without a caller's flag bit.
+inline LRESULT SendToWindow(const Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CallProcedure(window.proc, window.handle, message, wParam, lParam);
+}
 
 }  // namespace device

@@ -14,6 +14,13 @@ bool ExtraIndexValid(const Window& w, int index) {
     return index >= 0 && w.windowClass && index + static_cast<int>(sizeof(LONG)) <= w.windowClass->windowExtra;
 }
 
+// Where the index's slot is, or would go.
+template <typename WindowRecord>
+auto ExtraSlot(WindowRecord& w, int index) {
+    return std::lower_bound(w.extra.begin(), w.extra.end(), index,
+                            [](const auto& slot, int wanted) { return slot.first < wanted; });
+}
+
 bool ReadWord(const Window& w, int index, LONG_PTR& value) {
     switch (index) {
         case GWL_WNDPROC: value = reinterpret_cast<LONG_PTR>(w.proc); return true;
@@ -24,8 +31,8 @@ bool ReadWord(const Window& w, int index, LONG_PTR& value) {
         case GWL_USERDATA: value = w.userData; return true;
         default:
             if (!ExtraIndexValid(w, index)) return false;
-            auto it = w.extra.find(index);
-            value = it == w.extra.end() ? 0 : it->second;
+            auto it = ExtraSlot(w, index);
+            value = it != w.extra.end() && it->first == index ? it->second : 0;
             return true;
     }
 }
@@ -43,7 +50,11 @@ bool WriteWord(Window& w, int index, LONG_PTR value) {
         case GWL_USERDATA: w.userData = value; return true;
         default:
             if (!ExtraIndexValid(w, index)) return false;
-            w.extra[index] = value;
+            if (auto it = ExtraSlot(w, index); it != w.extra.end() && it->first == index) {
+                it->second = value;
+            } else {
+                w.extra.insert(it, {index, value});
+            }
             return true;
     }
 }
