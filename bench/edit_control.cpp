@@ -1,5 +1,6 @@
 // The edit control through its messages, as the program drives it: loading a document in small
-// chunks, walking its lines to save it, and typing into a large one with the repaint that follows.
+// chunks (and the cost of each message that takes), walking its lines to save it, and typing into a
+// large one with the repaint that follows.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -86,6 +87,24 @@ void AppendInChunks(benchmark::State& state) {
 }
 BENCHMARK(AppendInChunks)->Arg(1 << 20)->Arg(10 << 20)->Arg(100 << 20)->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+
+// The two messages each loaded chunk costs besides its text: one sent to the control (here one that
+// does nothing else), and the change notification its parent leaves to the default procedure.
+void MessageToTheControl(benchmark::State& state) {
+    Document document;
+    for (auto _ : state) benchmark::DoNotOptimize(SendMessageW(document.edit, EM_GETLIMITTEXT, 0, 0));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(MessageToTheControl);
+
+void ChangeNotificationToTheParent(benchmark::State& state) {
+    Document document;
+    const WPARAM code = MAKEWPARAM(101, EN_CHANGE);
+    const auto control = static_cast<LPARAM>(HandleValue(document.edit));
+    for (auto _ : state) benchmark::DoNotOptimize(SendMessageW(document.parent, WM_COMMAND, code, control));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(ChangeNotificationToTheParent);
 
 // The file writer: line count once, then index, length and copy of every line.
 void WalkAllLines(benchmark::State& state) {

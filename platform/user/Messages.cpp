@@ -22,19 +22,6 @@ std::vector<HWND> TopLevelHandles() {
 
 }  // namespace
 
-LRESULT CallProcedure(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    const LRESULT failure = message == WM_CREATE ? -1 : 0;
-    if (proc == nullptr) return failure;
-    try {
-        return proc(window, message, wParam, lParam);
-    } catch (const std::bad_alloc&) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    } catch (...) {
-        SetLastError(ERROR_INVALID_FUNCTION);
-    }
-    return failure;
-}
-
 }  // namespace device
 
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -54,6 +54,21 @@ struct RecentWindows {
 };
 extern constinit RecentWindows recentWindows;
 
+// Where the slot of an extra-bytes index is in a window's list, or would go. A walk from the front:
+// the list is one or two long, and a control's state, read on every message, is the first.
+template <typename WindowRecord>
+auto ExtraSlot(WindowRecord& window, int index) {
+    auto it = window.extra.begin();
+    while (it != window.extra.end() && it->first < index) ++it;
+    return it;
+}
+
+// The word at an index the window's class has: 0 until it is written.
+inline LONG_PTR ExtraWord(const Window& window, int index) {
+    auto it = ExtraSlot(window, index);
+    return it != window.extra.end() && it->first == index ? it->second : 0;
+}
+
 // The look-up behind a miss; remembers what it finds.
 Window* FindWindowRecordInTable(std::uintptr_t value);
 

@@ -14,13 +14,6 @@ bool ExtraIndexValid(const Window& w, int index) {
     return index >= 0 && w.windowClass && index + static_cast<int>(sizeof(LONG)) <= w.windowClass->windowExtra;
 }
 
-// Where the index's slot is, or would go.
-template <typename WindowRecord>
-auto ExtraSlot(WindowRecord& w, int index) {
-    return std::lower_bound(w.extra.begin(), w.extra.end(), index,
-                            [](const auto& slot, int wanted) { return slot.first < wanted; });
-}
-
 bool ReadWord(const Window& w, int index, LONG_PTR& value) {
     switch (index) {
         case GWL_WNDPROC: value = reinterpret_cast<LONG_PTR>(w.proc); return true;
@@ -31,8 +24,7 @@ bool ReadWord(const Window& w, int index, LONG_PTR& value) {
         case GWL_USERDATA: value = w.userData; return true;
         default:
             if (!ExtraIndexValid(w, index)) return false;
-            auto it = ExtraSlot(w, index);
-            value = it != w.extra.end() && it->first == index ? it->second : 0;
+            value = ExtraWord(w, index);
             return true;
     }
 }
