@@ -86,6 +86,7 @@ inline Window* FindWindowOrFail(HWND handle) {
     if (!w) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return w;
 }
+
 Window& AddWindowRecord(std::unique_ptr<Window> window);
 void RemoveWindowRecord(Window& window);
 // The window and all its descendants, deepest first.
