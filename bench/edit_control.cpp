@@ -10,6 +10,7 @@
 #include "platform/host/Host.h"
 #include "platform/user/Painting.h"
 #include "platform/user/SystemClasses.h"
+#include "platform/user/edit/EditMeasure.h"
 #include "platform/user/edit/EditState.h"
 
 namespace {
@@ -51,8 +52,7 @@ public:
     Document& operator=(const Document&) = delete;
 
     // As the file reader does it: redraw off, 64-unit chunks at the caret, not undoable.
-    void Load(std::size_t units) {
-        const std::u16string chunk = Chunk();
+    void Load(std::size_t units, const std::u16string& chunk = Chunk()) {
         SendMessageW(edit, WM_SETREDRAW, FALSE, 0);
         SetWindowTextW(edit, u"");
         for (std::size_t done = 0; done < units; done += chunk.size()) {
@@ -128,5 +128,25 @@ void TypeInLargeDocument(benchmark::State& state) {
 }
 BENCHMARK(TypeInLargeDocument)->Arg(1 << 20)->Arg(100 << 20)->Unit(benchmark::kMicrosecond)->Repetitions(5)
     ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+
+// The caret's x at the end of one giant line, measured afresh as when redraw comes back on after
+// loading it: letters and spaces of a fixed-pitch font, or with a tab and a unit above 255 in every
+// chunk.
+void CaretXAtTheEndOfAGiantLine(benchmark::State& state) {
+    std::u16string chunk = u"some text of a line that never ends ";
+    if (state.range(1) != 0) chunk += u"\t\u0416";
+    while (chunk.size() < 64) chunk += u'x';
+    Document document;
+    document.Load(static_cast<std::size_t>(state.range(0)), chunk);
+    device::EditState& edit = *device::EditStateOf(document.edit);
+    for (auto _ : state) {
+        device::ForgetMeasures(edit);
+        benchmark::DoNotOptimize(device::CaretX(edit, edit.text.Length()));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(state.iterations() * state.range(0) * 2);
+}
+BENCHMARK(CaretXAtTheEndOfAGiantLine)->ArgNames({"units", "mixed"})->Args({100 << 20, 0})->Args({100 << 20, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
