@@ -130,13 +130,18 @@ BENCHMARK(TypeInLargeDocument)->Arg(1 << 20)->Arg(100 << 20)->Unit(benchmark::kM
     ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
 
 // The caret's x at the end of one giant line, measured afresh as when redraw comes back on after
-// loading it: letters and spaces of a fixed-pitch font, or with a tab and a unit above 255 in every
-// chunk.
+// loading it: words of a fixed-pitch font (the program's) or of the proportional system font, or
+// with a tab and a unit above 255 in every chunk.
 void CaretXAtTheEndOfAGiantLine(benchmark::State& state) {
-    std::u16string chunk = u"some text of a line that never ends ";
-    if (state.range(1) != 0) chunk += u"\t\u0416";
+    std::u16string chunk = u"some text of a line, that (never) ends; ";
+    if (state.range(2) != 0) chunk += u"\t\u0416";
     while (chunk.size() < 64) chunk += u'x';
     Document document;
+    LOGFONTW record{};
+    record.lfHeight = -24;
+    record.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+    HFONT fixed = state.range(1) != 0 ? CreateFontIndirectW(&record) : nullptr;
+    SendMessageW(document.edit, WM_SETFONT, reinterpret_cast<WPARAM>(fixed), 0);
     document.Load(static_cast<std::size_t>(state.range(0)), chunk);
     device::EditState& edit = *device::EditStateOf(document.edit);
     for (auto _ : state) {
@@ -145,8 +150,10 @@ void CaretXAtTheEndOfAGiantLine(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.SetBytesProcessed(state.iterations() * state.range(0) * 2);
+    SendMessageW(document.edit, WM_SETFONT, 0, 0);
+    if (fixed) DeleteObject(fixed);
 }
-BENCHMARK(CaretXAtTheEndOfAGiantLine)->ArgNames({"units", "mixed"})->Args({100 << 20, 0})->Args({100 << 20, 1})
+BENCHMARK(CaretXAtTheEndOfAGiantLine)->ArgNames({"units", "fixed", "mixed"})->ArgsProduct({{100 << 20}, {1, 0}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

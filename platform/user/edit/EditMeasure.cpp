@@ -34,6 +34,13 @@ MeasureCache& Cache(const EditState& state) {
     return cache;
 }
 
+bool MeasureRun(HDC dc, const char16_t* units, std::size_t count, int& width) {
+    SIZE size{};
+    if (!dc || !GetTextExtentPoint32W(dc, units, static_cast<int>(count), &size)) return false;
+    width = size.cx;
+    return true;
+}
+
 // What measuring needs, made when first needed: the caller's context or one of its own (a failed
 // one stays failed), and the cached advances as blocks are summed from them.
 class Measurer {
@@ -52,12 +59,45 @@ public:
     void Note(char16_t unit, int advance) {
         if (sums) sums->Note(unit, advance);
     }
+    // Counts the units a walk passed. Far along a long one, the units not measured yet that lie
+    // between two of one width are measured too, so that the range of one width of a fixed-pitch
+    // font spans its punctuation and digits before the text brings them.
+    void Walked(std::size_t units) {
+        walked += units;
+        if (walked < FillGapsAfter || gapsFilled) return;
+        gapsFilled = true;
+        FillGaps();
+    }
 
 private:
+    static constexpr std::size_t FillGapsAfter = std::size_t{1} << 18;
+
+    void FillGaps() {
+        std::array<int, 256>& advances = Cache(state).advances;
+        std::size_t before = advances.size();  // the last measured unit, if any
+        for (std::size_t unit = 0; unit < advances.size(); ++unit) {
+            if (unit == u'\t') {
+                before = advances.size();
+                continue;
+            }
+            if (advances[unit] < 0) continue;
+            if (before < advances.size() && unit > before + 1 && advances[before] == advances[unit]) {
+                for (std::size_t gap = before + 1; gap < unit; ++gap) {
+                    const char16_t gapUnit = static_cast<char16_t>(gap);
+                    if (!MeasureRun(Dc(), &gapUnit, 1, advances[gap])) return;
+                    Note(gapUnit, advances[gap]);
+                }
+            }
+            before = unit;
+        }
+    }
+
     const EditState& state;
     HDC given;
     std::optional<MeasuringDc> own;
     std::optional<AdvanceSums> sums;
+    std::size_t walked = 0;
+    bool gapsFilled = false;
 };
 
 // A position between the halves of a pair measures as the boundary before the pair.
@@ -67,13 +107,6 @@ std::size_t Settle(const EditState& state, std::size_t pos) {
         return pos - 1;
     }
     return pos;
-}
-
-bool MeasureRun(HDC dc, const char16_t* units, std::size_t count, int& width) {
-    SIZE size{};
-    if (!dc || !GetTextExtentPoint32W(dc, units, static_cast<int>(count), &size)) return false;
-    width = size.cx;
-    return true;
 }
 
 // Adds the widths of [from, to) to x the way a layout of the line does; false when the font could
@@ -87,6 +120,7 @@ bool Advance(const EditState& state, Measurer& measurer, std::size_t from, std::
         const char16_t* run = state.text.RunFrom(pos, count);
         count = std::min(count, to - pos);
         std::size_t next = pos + count;
+        measurer.Walked(count);
         std::size_t i = 0;
         while (i < count) {
             // Whole blocks while every unit has its advance; the unit or block after is taken one

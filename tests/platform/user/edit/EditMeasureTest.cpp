@@ -114,7 +114,7 @@ TEST_F(EditMeasureTest, MarksAlongALongLineStayExactThroughEdits) {
 TEST_F(EditMeasureTest, BlocksSummedAlongALineAgreeWithItsLayout) {
     // Lines of many summing blocks, each with what must make a block fall back where it stands:
     // a tab at every offset, units just above 255, control characters, pairs and lone halves, units
-    // the font lacks, and letters first met inside a block.
+    // the font lacks, letters first met inside a block, and letters measured ahead of the text.
     std::u16string tabs;
     for (std::size_t offset = 0; offset < 40; ++offset) tabs += std::u16string(offset % 17, u'm') + u'\t';
     std::u16string edges;
@@ -131,15 +131,29 @@ TEST_F(EditMeasureTest, BlocksSummedAlongALineAgreeWithItsLayout) {
     for (int round = 0; round < 30; ++round) lacking += u"abcdefghijklmnop\u4E2D\u0E01\u2603qrstuvwxyz";
     std::u16string firstMet = std::u16string(48, u'x');
     for (char16_t unit = u'!'; unit < u'~'; ++unit) firstMet += std::u16string(20, u'x') + unit;
-    const std::u16string lines[] = {tabs, edges, pairs, lacking, firstMet, std::u16string(3 * device::MarkStride, u'W')};
+    // Blocks of one unit each, for every unit below 256, beside the ends of any range of one width.
+    std::u16string everyUnit;
+    for (int round = 0; round < 2; ++round) {
+        for (char16_t unit = 1; unit < 256; ++unit) {
+            if (unit != u'\t') everyUnit += std::u16string(40, unit);
+        }
+    }
+    // Long enough for the units between two of one width to be measured ahead of the text.
+    std::u16string ahead;
+    for (std::size_t i = 0; i < (std::size_t{1} << 17) + 40; ++i) ahead += u"il";
+    for (int round = 0; round < 300; ++round) ahead += u"jk{|}";
+    const std::u16string lines[] = {tabs, edges, pairs, lacking, firstMet, std::u16string(3 * device::MarkStride, u'W'), everyUnit, ahead};
 
     LOGFONTW record{};
     record.lfHeight = -17;
     record.lfPitchAndFamily = VARIABLE_PITCH;
     HFONT proportional = CreateFontIndirectW(&record);
     ASSERT_NE(proportional, nullptr);
+    record.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+    HFONT fixed = CreateFontIndirectW(&record);
+    ASSERT_NE(fixed, nullptr);
     const int stops[] = {13, 40};
-    for (HFONT font : {HFONT{}, proportional}) {
+    for (HFONT font : {HFONT{}, proportional, fixed}) {
         Send(WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
         Send(EM_SETTABSTOPS, 2, reinterpret_cast<LPARAM>(stops));
         for (const std::u16string& line : lines) {
@@ -148,12 +162,13 @@ TEST_F(EditMeasureTest, BlocksSummedAlongALineAgreeWithItsLayout) {
             Select(static_cast<DWORD>(end), static_cast<DWORD>(end));
             // The caret's x is measured first, with no advance known; every other then finds them.
             device::ForgetMeasures(State());
-            ExpectKeptXExact("from cold");
+            ExpectKeptXExact("from cold", line.size() > 100000 ? 997 : 1);
             if (HasFatalFailure()) return;
         }
     }
     Send(WM_SETFONT, 0, 0);
     DeleteObject(proportional);
+    DeleteObject(fixed);
 }
 
 TEST_F(EditMeasureTest, AppendingInChunksScrollsAsOneWholeInsertion) {
