@@ -66,6 +66,15 @@ void ChunkedText::RebuildTree() {
     cacheValid = false;
 }
 
+void ChunkedText::ExtendTree() {
+    // Entry i sums the chunks (i - lowest bit of i, i]: its own chunk and the entries below it there.
+    for (std::size_t i = tree.size(); i <= chunks.size(); ++i) {
+        std::size_t sum = chunks[i - 1].Length();
+        for (std::size_t below = i - 1; below > i - (i & (~i + 1)); below &= below - 1) sum += tree[below];
+        tree.push_back(sum);  // within the room Reserve made
+    }
+}
+
 char16_t ChunkedText::FindAt(std::size_t pos) const {
     assert(pos < length);
     const Place place = Find(pos);
@@ -91,15 +100,13 @@ const char16_t* ChunkedText::RunFrom(std::size_t pos, std::size_t& count) const 
     return chunks[place.chunk].RunFrom(place.offset, count);
 }
 
-bool ChunkedText::Reserve(std::size_t count) {
-    if (count == 0) return true;
-    // Typing and loading: the room or the spares are mostly there already.
-    if (chunks.size() == 1 && length + count <= chunkUnits && chunks[0].Room() >= count) return true;
-    const std::size_t needed = (count + chunkUnits - 1) / chunkUnits + 2;
-    if (chunks.size() > 1 && spares.size() >= needed && chunks.capacity() >= chunks.size() + needed &&
-        tree.capacity() > chunks.size() + needed) {
-        return true;
-    }
+std::size_t ChunkedText::ChunksNeeded(std::size_t count) const {
+    // Without a division for the usual insertion of less than a chunk.
+    return (count <= chunkUnits ? 1 : (count + chunkUnits - 1) / chunkUnits) + 2;
+}
+
+bool ChunkedText::MakeRoom(std::size_t count) {
+    const std::size_t needed = ChunksNeeded(count);
     try {
         if (chunks.size() <= 1 && length + count <= chunkUnits) {
             // One chunk, grown in place as a plain gap buffer.
@@ -156,6 +163,14 @@ void ChunkedText::Widen(std::size_t at) {
 bool ChunkedText::Insert(std::size_t pos, const char16_t* units, std::size_t count) {
     assert(pos <= length);
     if (count == 0) return true;
+    // Typing and loading: the chunk has the room, and nothing else is needed.
+    if (!chunks.empty()) {
+        const Place place = Find(pos);
+        if (chunks[place.chunk].Room() >= count) {
+            InsertWithin(place, units, count);
+            return true;
+        }
+    }
     if (!Reserve(count)) return false;
     if (chunks.empty()) {
         chunks.push_back(TakeSpare());
@@ -165,16 +180,28 @@ bool ChunkedText::Insert(std::size_t pos, const char16_t* units, std::size_t cou
     Chunk& target = chunks[place.chunk];
     if (target.Room() < count && target.Length() + count <= chunkUnits) Widen(place.chunk);
     if (chunks[place.chunk].Room() >= count) {
-        chunks[place.chunk].Insert(place.offset, units, count);  // within its room: cannot fail
-        AddLength(place.chunk, count);
-        length += count;
+        InsertWithin(place, units, count);
         return true;
     }
+    const bool atEnd = pos == length;
+    const std::size_t lengthBefore = chunks[place.chunk].Length();
     const std::size_t last = InsertSplitting(place, units, count);
     length += count;
-    RebuildTree();
+    if (atEnd) {
+        // Appending only fills the last chunk and adds chunks after it: the tree grows, as it is.
+        AddLength(place.chunk, chunks[place.chunk].Length() - lengthBefore);
+        ExtendTree();
+    } else {
+        RebuildTree();
+    }
     JoinAround(place.chunk > 0 ? place.chunk - 1 : 0, last + 2);
     return true;
+}
+
+void ChunkedText::InsertWithin(Place place, const char16_t* units, std::size_t count) {
+    chunks[place.chunk].Insert(place.offset, units, count);  // within its room: cannot fail
+    AddLength(place.chunk, count);
+    length += count;
 }
 
 std::size_t ChunkedText::InsertSplitting(Place place, const char16_t* units, std::size_t count) {

@@ -36,8 +36,9 @@ public:
     // receives how many. Valid until the next change.
     const char16_t* RunFrom(std::size_t pos, std::size_t& count) const;
 
-    // False (nothing changed) when memory runs out.
-    bool Reserve(std::size_t count);
+    // False (nothing changed) when memory runs out. Typing and loading mostly find the room or the
+    // spares there already, which is checked inline.
+    bool Reserve(std::size_t count) { return HasRoom(count) || MakeRoom(count); }
     // Reserves first; false (nothing changed) when that fails.
     bool Insert(std::size_t pos, const char16_t* units, std::size_t count);
     void Delete(std::size_t pos, std::size_t count);
@@ -59,10 +60,24 @@ private:
     // The chunk holding pos; the end of the text is the end of the last chunk, and a position on a
     // boundary is the start of the later chunk.
     Place Find(std::size_t pos) const;
+    // Widening the target, the part split off after the insertion point, and the new chunks.
+    std::size_t ChunksNeeded(std::size_t count) const;
+    bool HasRoom(std::size_t count) const {
+        if (count == 0) return true;
+        if (chunks.size() == 1) return length + count <= chunkUnits && chunks[0].Room() >= count;
+        const std::size_t needed = ChunksNeeded(count);
+        return chunks.size() > 1 && spares.size() >= needed && chunks.capacity() >= chunks.size() + needed &&
+               tree.capacity() > chunks.size() + needed;
+    }
+    bool MakeRoom(std::size_t count);
     std::size_t ChunkStart(std::size_t chunk) const;
     char16_t FindAt(std::size_t pos) const;
     void AddLength(std::size_t chunk, std::size_t delta);
     void RebuildTree();
+    // Adds the entries of chunks appended since the tree was last right.
+    void ExtendTree();
+    // Inserts into the chunk at place, which has the room.
+    void InsertWithin(Place place, const char16_t* units, std::size_t count);
     Chunk TakeSpare();
     void GiveBack(Chunk chunk);
     // Gives chunks[at] the full chunk size (from the spares) so that filling it needs no allocation.
