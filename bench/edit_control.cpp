@@ -11,6 +11,7 @@
 #include "platform/host/Host.h"
 #include "platform/user/Painting.h"
 #include "platform/user/SystemClasses.h"
+#include "platform/user/edit/EditMeasure.h"
 #include "platform/user/edit/EditState.h"
 
 namespace {
@@ -52,8 +53,7 @@ public:
     Document& operator=(const Document&) = delete;
 
     // As the file reader does it: redraw off, 64-unit chunks at the caret, not undoable.
-    void Load(std::size_t units) {
-        const std::u16string chunk = Chunk();
+    void Load(std::size_t units, const std::u16string& chunk = Chunk()) {
         SendMessageW(edit, WM_SETREDRAW, FALSE, 0);
         SetWindowTextW(edit, u"");
         for (std::size_t done = 0; done < units; done += chunk.size()) {
@@ -147,5 +147,32 @@ void TypeInLargeDocument(benchmark::State& state) {
 }
 BENCHMARK(TypeInLargeDocument)->Arg(1 << 20)->Arg(100 << 20)->Unit(benchmark::kMicrosecond)->Repetitions(5)
     ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+
+// The caret's x at the end of one giant line, measured afresh as when redraw comes back on after
+// loading it: words of a fixed-pitch font (the program's) or of the proportional system font, or
+// with a tab and a unit above 255 in every chunk.
+void CaretXAtTheEndOfAGiantLine(benchmark::State& state) {
+    std::u16string chunk = u"some text of a line, that (never) ends; ";
+    if (state.range(2) != 0) chunk += u"\t\u0416";
+    while (chunk.size() < 64) chunk += u'x';
+    Document document;
+    LOGFONTW record{};
+    record.lfHeight = -24;
+    record.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+    HFONT fixed = state.range(1) != 0 ? CreateFontIndirectW(&record) : nullptr;
+    SendMessageW(document.edit, WM_SETFONT, reinterpret_cast<WPARAM>(fixed), 0);
+    document.Load(static_cast<std::size_t>(state.range(0)), chunk);
+    device::EditState& edit = *device::EditStateOf(document.edit);
+    for (auto _ : state) {
+        device::ForgetMeasures(edit);
+        benchmark::DoNotOptimize(device::CaretX(edit, edit.text.Length()));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(state.iterations() * state.range(0) * 2);
+    SendMessageW(document.edit, WM_SETFONT, 0, 0);
+    if (fixed) DeleteObject(fixed);
+}
+BENCHMARK(CaretXAtTheEndOfAGiantLine)->ArgNames({"units", "fixed", "mixed"})->ArgsProduct({{100 << 20}, {1, 0}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
