@@ -70,10 +70,11 @@ bool Advance(const EditState& state, LazyDc& dc, std::size_t from, std::size_t t
     MeasureCache& cache = Cache(state);
     std::u16string wide;
     std::size_t pos = from;
+    // The text is read in pieces: its chunks may hold a unit a byte.
+    constexpr std::size_t RunUnits = 256;
+    char16_t run[RunUnits];
     while (pos < to) {
-        std::size_t count = 0;
-        const char16_t* run = state.text.RunFrom(pos, count);
-        count = std::min(count, to - pos);
+        const std::size_t count = state.text.Copy(pos, std::min(RunUnits, to - pos), run);
         std::size_t next = pos + count;
         for (std::size_t i = 0; i < count;) {
             // Measured units are summed in a register: this loop walks whole lines when the caret
