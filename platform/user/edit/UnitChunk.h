@@ -31,10 +31,10 @@ public:
 
     char16_t At(std::size_t pos) const { return wide ? wideUnits.At(pos) : narrowUnits.At(pos); }
 
-    // False (nothing changed) when memory runs out; units above 0xFF widen narrow storage first,
-    // which takes memory even when the room is there.
+    // False (nothing changed) when memory runs out. Units above 0xFF need wide storage (Reserve
+    // with wideStorage): the caller knows, and every insertion would otherwise scan them again.
     bool Insert(std::size_t pos, const char16_t* units, std::size_t count) {
-        if (!wide && HasWideUnit(units, count) && !Reserve(count, SIZE_MAX, true)) return false;
+        assert(wide || !HasWideUnit(units, count));
         return wide ? wideUnits.Insert(pos, units, count) : narrowUnits.Insert(pos, units, count);
     }
 

@@ -63,8 +63,16 @@ inline bool HasWideUnit(const char16_t* units, std::size_t count) {
     std::size_t i = 0;
     unsigned high = 0;
 #if defined(__SSE2__)
+    // Sixteen units a step: a load's text arrives in pieces of about sixty.
     __m128i lanes = _mm_setzero_si128();
-    for (; i + 8 <= count; i += 8) lanes = _mm_or_si128(lanes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i)));
+    for (; i + 16 <= count; i += 16) {
+        const auto* sixteen = reinterpret_cast<const __m128i*>(units + i);
+        lanes = _mm_or_si128(lanes, _mm_or_si128(_mm_loadu_si128(sixteen), _mm_loadu_si128(sixteen + 1)));
+    }
+    if (i + 8 <= count) {
+        lanes = _mm_or_si128(lanes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i)));
+        i += 8;
+    }
     high = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_srli_epi16(lanes, 8), _mm_setzero_si128()))) ^ 0xFFFFu;
 #endif
     for (; i < count; ++i) high |= units[i] >> 8;
