@@ -71,7 +71,7 @@ bool Advance(const EditState& state, LazyDc& dc, std::size_t from, std::size_t t
     std::u16string wide;
     std::size_t pos = from;
     // The text is read in pieces: its chunks may hold a unit a byte.
-    constexpr std::size_t RunUnits = 256;
+    constexpr std::size_t RunUnits = 1024;
     char16_t run[RunUnits];
     while (pos < to) {
         const std::size_t count = state.text.Copy(pos, std::min(RunUnits, to - pos), run);
