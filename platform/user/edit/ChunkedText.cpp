@@ -144,8 +144,8 @@ ChunkedText::Chunk ChunkedText::TakeSpare(bool wide) {
         assert(!wide);
         match = spares.rbegin();
     }
-    std::swap(*match, spares.back());
-    Chunk spare = std::move(spares.back());
+    Chunk spare = std::move(*match);
+    if (match != spares.rbegin()) *match = std::move(spares.back());
     spares.pop_back();
     mayHoldWide |= spare.IsWide();
     return spare;
