@@ -67,6 +67,15 @@ void ChunkedText::RebuildTree() {
     cacheValid = false;
 }
 
+void ChunkedText::ExtendTree() {
+    // Entry i sums the chunks (i - lowest bit of i, i]: its own chunk and the entries below it there.
+    for (std::size_t i = tree.size(); i <= chunks.size(); ++i) {
+        std::size_t sum = chunks[i - 1].Length();
+        for (std::size_t below = i - 1; below > i - (i & (~i + 1)); below &= below - 1) sum += tree[below];
+        tree.push_back(sum);  // within the room Reserve made
+    }
+}
+
 char16_t ChunkedText::FindAt(std::size_t pos) const {
     assert(pos < length);
     const Place place = Find(pos);
@@ -85,20 +94,14 @@ void ChunkedText::Copy(std::size_t pos, std::size_t count, char16_t* out) const 
     }
 }
 
-bool ChunkedText::Reserve(std::size_t count, bool wide) {
-    if (count == 0) return true;
-    // Typing and loading: the room or the spares are mostly there already.
-    if (chunks.size() == 1 && length + count <= chunkUnits && chunks[0].Room() >= count &&
-        (!wide || chunks[0].IsWide())) {
-        return true;
-    }
-    const std::size_t needed = (count + chunkUnits - 1) / chunkUnits + 2;
-    // Narrow units going into a wide chunk still need wide spares for it and for its split-off part.
-    const std::size_t wideNeeded = wide ? needed : mayHoldWide ? 2 : 0;
-    if (chunks.size() > 1 && spares.size() >= needed && chunks.capacity() >= chunks.size() + needed &&
-        tree.capacity() > chunks.size() + needed && (wideNeeded == 0 || WideSpares() >= wideNeeded)) {
-        return true;
-    }
+std::size_t ChunkedText::ChunksNeeded(std::size_t count) const {
+    // Without a division for the usual insertion of less than a chunk.
+    return (count <= chunkUnits ? 1 : (count + chunkUnits - 1) / chunkUnits) + 2;
+}
+
+bool ChunkedText::MakeRoom(std::size_t count, bool wide) {
+    const std::size_t needed = ChunksNeeded(count);
+    const std::size_t wideNeeded = WideSparesNeeded(needed, wide);
     try {
         if (chunks.size() <= 1 && length + count <= chunkUnits) {
             // One chunk, grown in place as a plain gap buffer.
@@ -173,6 +176,14 @@ bool ChunkedText::Insert(std::size_t pos, const char16_t* units, std::size_t cou
     assert(pos <= length);
     if (count == 0) return true;
     const bool wide = HasWideUnit(units, count);
+    // Typing and loading: the chunk has the room, and nothing else is needed.
+    if (!chunks.empty()) {
+        const Place place = Find(pos);
+        if (chunks[place.chunk].Room() >= count && (!wide || chunks[place.chunk].IsWide())) {
+            InsertWithin(place, units, count);
+            return true;
+        }
+    }
     if (!Reserve(count, wide)) return false;
     if (chunks.empty()) {
         chunks.push_back(TakeSpare(wide));
@@ -184,16 +195,28 @@ bool ChunkedText::Insert(std::size_t pos, const char16_t* units, std::size_t cou
         Widen(place.chunk, wide);
     }
     if (chunks[place.chunk].Room() >= count) {
-        chunks[place.chunk].Insert(place.offset, units, count);  // within its room: cannot fail
-        AddLength(place.chunk, count);
-        length += count;
+        InsertWithin(place, units, count);
         return true;
     }
+    const bool atEnd = pos == length;
+    const std::size_t lengthBefore = chunks[place.chunk].Length();
     const std::size_t last = InsertSplitting(place, units, count, wide);
     length += count;
-    RebuildTree();
+    if (atEnd) {
+        // Appending only fills the last chunk and adds chunks after it: the tree grows, as it is.
+        AddLength(place.chunk, chunks[place.chunk].Length() - lengthBefore);
+        ExtendTree();
+    } else {
+        RebuildTree();
+    }
     JoinAround(place.chunk > 0 ? place.chunk - 1 : 0, last + 2);
     return true;
+}
+
+void ChunkedText::InsertWithin(Place place, const char16_t* units, std::size_t count) {
+    chunks[place.chunk].Insert(place.offset, units, count);  // within its room: cannot fail
+    AddLength(place.chunk, count);
+    length += count;
 }
 
 std::size_t ChunkedText::InsertSplitting(Place place, const char16_t* units, std::size_t count, bool wide) {

@@ -35,8 +35,9 @@ public:
     void Copy(std::size_t pos, std::size_t count, char16_t* out) const;
 
     // For count units, wide when any of them is above 0xFF; false (nothing changed) when memory
-    // runs out.
-    bool Reserve(std::size_t count, bool wide);
+    // runs out. Typing and loading mostly find the room or the spares there already, which is
+    // checked inline.
+    bool Reserve(std::size_t count, bool wide) { return HasRoom(count, wide) || MakeRoom(count, wide); }
     // Reserves first; false (nothing changed) when that fails.
     bool Insert(std::size_t pos, const char16_t* units, std::size_t count);
     void Delete(std::size_t pos, std::size_t count);
@@ -58,10 +59,29 @@ private:
     // The chunk holding pos; the end of the text is the end of the last chunk, and a position on a
     // boundary is the start of the later chunk.
     Place Find(std::size_t pos) const;
+    // Widening the target, the part split off after the insertion point, and the new chunks.
+    std::size_t ChunksNeeded(std::size_t count) const;
+    // Narrow units going into a wide chunk still need wide spares for it and for its split-off part.
+    std::size_t WideSparesNeeded(std::size_t needed, bool wide) const { return wide ? needed : mayHoldWide ? 2 : 0; }
+    bool HasRoom(std::size_t count, bool wide) const {
+        if (count == 0) return true;
+        if (chunks.size() == 1) {
+            return length + count <= chunkUnits && chunks[0].Room() >= count && (!wide || chunks[0].IsWide());
+        }
+        const std::size_t needed = ChunksNeeded(count);
+        const std::size_t wideNeeded = WideSparesNeeded(needed, wide);
+        return chunks.size() > 1 && spares.size() >= needed && chunks.capacity() >= chunks.size() + needed &&
+               tree.capacity() > chunks.size() + needed && (wideNeeded == 0 || WideSpares() >= wideNeeded);
+    }
+    bool MakeRoom(std::size_t count, bool wide);
     std::size_t ChunkStart(std::size_t chunk) const;
     char16_t FindAt(std::size_t pos) const;
     void AddLength(std::size_t chunk, std::size_t delta);
     void RebuildTree();
+    // Adds the entries of chunks appended since the tree was last right.
+    void ExtendTree();
+    // Inserts into the chunk at place, which has the room.
+    void InsertWithin(Place place, const char16_t* units, std::size_t count);
     // A wide spare for wide units; for narrow ones a narrow spare while there is one.
     Chunk TakeSpare(bool wide);
     std::size_t WideSpares() const;

@@ -7,10 +7,6 @@
 
 namespace device {
 
-std::size_t SelectionStart(const EditState& state) { return std::min(state.anchor, state.caret); }
-std::size_t SelectionEnd(const EditState& state) { return std::max(state.anchor, state.caret); }
-bool IsMultiLine(const EditState& state) { return (state.style & ES_MULTILINE) != 0; }
-
 void EditState::OnTextChanged(const TextChange& change) {
     changed = true;
     modified = true;

@@ -2,6 +2,7 @@
 // change it through the functions of their files.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -75,8 +76,8 @@ struct EditState : TextListener {
 // The state of an edit window; null for any other window.
 EditState* EditStateOf(HWND window);
 
-std::size_t SelectionStart(const EditState& state);
-std::size_t SelectionEnd(const EditState& state);
-bool IsMultiLine(const EditState& state);
+inline std::size_t SelectionStart(const EditState& state) { return std::min(state.anchor, state.caret); }
+inline std::size_t SelectionEnd(const EditState& state) { return std::max(state.anchor, state.caret); }
+inline bool IsMultiLine(const EditState& state) { return (state.style & ES_MULTILINE) != 0; }
 
 }  // namespace device

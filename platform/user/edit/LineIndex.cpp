@@ -76,13 +76,14 @@ void LineIndex::ShiftAfter(std::size_t line, std::int64_t delta) {
     stepLength = static_cast<std::uint32_t>(stepLength + static_cast<std::uint32_t>(delta));
 }
 
-bool LineIndex::InsertLine(std::size_t line, std::size_t start) {
+bool LineIndex::InsertLines(std::size_t line, const std::uint32_t* newStarts, std::size_t count) {
     assert(line >= 1 && line <= LineCount());
-    if (!starts.Reserve(1)) return false;
+    if (count == 0) return true;
+    if (!starts.Reserve(count)) return false;
     if (line - 1 > stepLine) ApplyStepThrough(line - 1);
-    starts.InsertValue(line, static_cast<std::uint32_t>(start));
-    // The new line holds its real start, so the step moves up past it.
-    ++stepLine;
+    starts.Insert(line, newStarts, count);
+    // The new lines hold their real starts, so the step moves up past them.
+    stepLine += count;
     return true;
 }
 

@@ -24,9 +24,13 @@ public:
 
     // Shifts the starts of every line after line by delta (text grew or shrank inside line).
     void ShiftAfter(std::size_t line, std::int64_t delta);
-    // Adds a line starting at start as line number line; starts must stay ascending. False when out
-    // of memory (nothing changed).
-    bool InsertLine(std::size_t line, std::size_t start);
+    // Adds lines starting at newStarts[0..count) as line numbers line, line + 1, ...; starts must stay
+    // ascending. False when out of memory (nothing changed).
+    bool InsertLines(std::size_t line, const std::uint32_t* newStarts, std::size_t count);
+    bool InsertLine(std::size_t line, std::size_t start) {
+        const auto value = static_cast<std::uint32_t>(start);
+        return InsertLines(line, &value, 1);
+    }
     // Removes lines [first, first + count); line 0 is never removed.
     void RemoveLines(std::size_t first, std::size_t count);
     bool Reserve(std::size_t lines) { return starts.Reserve(lines); }

@@ -1,6 +1,7 @@
 #include "platform/user/edit/TextModel.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <new>
 #include <vector>
@@ -68,26 +69,47 @@ bool TextModel::Reserve(const char16_t* units, std::size_t count) {
 }
 
 void TextModel::InsertUnits(std::size_t pos, const char16_t* units, std::size_t count) {
+    if (count == 0) return;
     const std::size_t linesBefore = LineCount();
     std::size_t line = lines.LineFromPosition(pos);
-    // A line starting exactly at pos may stop doing so (an LF joining the CR before it); it is decided
-    // again below with the rest.
-    if (pos > 0 && lines.LineStart(line) == pos) lines.RemoveLines(line--, 1);
+    // Only the two positions next to the old neighbours can change their start: pos, between the unit
+    // before and units[0], and pos + count, between the last unit and the one that followed pos.
+    const char16_t following = pos < Length() ? text.At(pos) : u'\0';
+    const bool startedAtPos = pos > 0 && lines.LineStart(line) == pos;
+    const bool startsAtPos = pos > 0 && StartsLine(text.At(pos - 1), units[0], false);
+    // An LF joining the CR before it takes that start away.
+    if (startedAtPos && !startsAtPos) lines.RemoveLines(line--, 1);
     const std::size_t firstLine = line;
     [[maybe_unused]] const bool inserted = text.Insert(pos, units, count);
     assert(inserted);  // reserved by the caller
     lines.ShiftAfter(line, static_cast<std::int64_t>(count));
-
-    if (IsLineStart(pos)) lines.InsertLine(++line, pos);
-    // Only a position just after a break unit can start a line.
-    const std::size_t inner = count > 0 ? count - 1 : 0;
-    for (std::size_t i = NextBreakUnit(units, 0, inner) + 1; i < count; i = NextBreakUnit(units, i, inner) + 1) {
-        if (StartsLine(units[i - 1], units[i], false)) lines.InsertLine(++line, pos + i);
-    }
-    if (IsLineStart(pos + count)) lines.InsertLine(++line, pos + count);
+    if (startsAtPos && !startedAtPos) lines.InsertLine(++line, pos);
+    InsertStartsWithin(line, pos, units, count, following);
     assert(CheckAround(firstLine) && text.CheckInvariants());
 
     if (listener) listener->OnTextChanged(TextChange{pos, 0, count, firstLine, LineCount() != linesBefore});
+}
+
+void TextModel::InsertStartsWithin(std::size_t line, std::size_t pos, const char16_t* units, std::size_t count,
+                                   char16_t following) {
+    std::uint32_t starts[BreakBlockUnits];
+    for (std::size_t at = 0; at < count; at += BreakBlockUnits) {
+        const std::size_t size = std::min(BreakBlockUnits, count - at);
+        const BreakMasks breaks = FindBreaks(units + at, size);
+        if ((breaks.cr | breaks.lf) == 0) continue;
+        // Bit i: unit i + 1 is an LF (for the last unit of the block, the one after it).
+        const char16_t next = at + size < count ? units[at + size] : following;
+        const std::uint64_t lfAfter = (breaks.lf >> 1) | (std::uint64_t{next == u'\n'} << (size - 1));
+        // A line starts after each LF, and after each CR that no LF follows.
+        std::uint64_t ends = breaks.lf | (breaks.cr & ~lfAfter);
+        std::size_t found = 0;
+        for (; ends != 0; ends &= ends - 1) {
+            starts[found++] = static_cast<std::uint32_t>(pos + at + static_cast<std::size_t>(std::countr_zero(ends)) + 1);
+        }
+        // Within the room Reserve made.
+        lines.InsertLines(line + 1, starts, found);
+        line += found;
+    }
 }
 
 void TextModel::DeleteUnits(std::size_t pos, std::size_t count) {

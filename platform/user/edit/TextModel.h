@@ -90,6 +90,10 @@ private:
     bool Reserve(const char16_t* units, std::size_t count);
     bool Record(std::size_t start, std::size_t end, const char16_t* units, std::size_t count);
     void InsertUnits(std::size_t pos, const char16_t* units, std::size_t count);
+    // Adds the line starts in (pos, pos + count] that the inserted units make, as lines after line;
+    // following is the unit after them, 0 at the end of the text.
+    void InsertStartsWithin(std::size_t line, std::size_t pos, const char16_t* units, std::size_t count,
+                            char16_t following);
     void DeleteUnits(std::size_t pos, std::size_t count);
     bool CheckAround(std::size_t line) const;
 

@@ -61,17 +61,6 @@ Extension ExtensionOf(const UndoAction& previous, EditKind kind, std::size_t pos
 
 }  // namespace
 
-void UndoHistory::BeginGroup(MergeRule rule, std::uint64_t key) {
-    if (depth++ > 0) return;
-    groupRule = rule;
-    groupKey = key;
-    groupHasStep = key != 0 && continuable && done == steps.size() && !steps.empty() && steps.back().key == key;
-}
-
-void UndoHistory::EndGroup() {
-    if (depth > 0) --depth;
-}
-
 bool UndoHistory::MergesWithLast(const Piece& piece) const {
     if (groupRule == MergeRule::None || sealed || steps.empty() || steps.back().rule != groupRule) return false;
     const UndoAction& previous = steps.back().actions.back();
@@ -165,17 +154,9 @@ bool UndoHistory::RecordPieces(const Piece* pieces, std::size_t count) {
     return true;
 }
 
-void UndoHistory::Clear() {
-    // Every replacement made without undo clears: an empty history gives back nothing.
-    if (steps.capacity() > 0) {
-        steps.clear();
-        steps.shrink_to_fit();
-    }
-    done = 0;
-    groupHasStep = false;
-    continuable = false;
-    sealed = true;
-    savedValid = false;
+void UndoHistory::ReleaseSteps() {
+    steps.clear();
+    steps.shrink_to_fit();
 }
 
 void UndoHistory::Seal() { sealed = true; }

@@ -39,8 +39,16 @@ class UndoHistory {
 public:
     // Groups nest; only the outermost one counts. Two outermost groups with the same non-zero key
     // (one top-level message) form one step.
-    void BeginGroup(MergeRule rule = MergeRule::None, std::uint64_t key = 0);
-    void EndGroup();
+    // Inline, as Clear: the control opens a group around every message, and a load sends millions.
+    void BeginGroup(MergeRule rule = MergeRule::None, std::uint64_t key = 0) {
+        if (depth++ > 0) return;
+        groupRule = rule;
+        groupKey = key;
+        groupHasStep = key != 0 && continuable && done == steps.size() && !steps.empty() && steps.back().key == key;
+    }
+    void EndGroup() {
+        if (depth > 0) --depth;
+    }
 
     // False when memory runs out; the history is then unchanged.
     bool Record(EditKind kind, std::size_t position, const char16_t* text, std::size_t length);
@@ -48,8 +56,16 @@ public:
     // neither: false, with the history unchanged, when memory runs out.
     bool RecordReplacement(std::size_t position, const char16_t* removed, std::size_t removedLength,
                            const char16_t* inserted, std::size_t insertedLength);
-    // Forgets everything; recording goes on into a fresh step.
-    void Clear();
+    // Forgets everything; recording goes on into a fresh step. Every replacement made without undo
+    // clears, so clearing an empty history costs nothing.
+    void Clear() {
+        if (steps.capacity() > 0) ReleaseSteps();
+        done = 0;
+        groupHasStep = false;
+        continuable = false;
+        sealed = true;
+        savedValid = false;
+    }
     // The next recording starts a new step (the caret was moved elsewhere).
     void Seal();
 
@@ -84,6 +100,7 @@ private:
     };
     bool MergesWithLast(const Piece& piece) const;
     bool RecordPieces(const Piece* pieces, std::size_t count);
+    void ReleaseSteps();
 
     std::vector<Step, TextAllocator<Step>> steps;
     std::size_t done = 0;          // steps [0, done) are done; [done, size) can be redone

@@ -4,6 +4,8 @@
 // units need two bytes of storage.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,47 +16,49 @@
 
 namespace device {
 
-inline bool IsBreakUnit(char16_t unit) { return unit == u'\r' || unit == u'\n'; }
+// The breaks among up to BreakBlockUnits units: bit i stands for unit i.
+constexpr std::size_t BreakBlockUnits = 64;
+struct BreakMasks {
+    std::uint64_t cr = 0;
+    std::uint64_t lf = 0;
+};
 
-// The first index in [from, to) holding a CR or an LF; to when there is none. One unit at a time.
-inline std::size_t NextBreakUnitEach(const char16_t* units, std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to; ++i) {
-        if (IsBreakUnit(units[i])) return i;
-    }
-    return to;
-}
-
+// As masks, the breaks give every line start of a block at once, without a branch per unit.
+inline BreakMasks FindBreaks(const char16_t* units, std::size_t count) {
+    BreakMasks masks;
+    std::size_t i = 0;
 #if defined(__SSE2__)
-// Two bits for each of eight units that is a CR or an LF.
-inline unsigned BreakBits(const char16_t* eight) {
-    const __m128i lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(eight));
-    const __m128i found = _mm_or_si128(_mm_cmpeq_epi16(lanes, _mm_set1_epi16(u'\r')),
-                                       _mm_cmpeq_epi16(lanes, _mm_set1_epi16(u'\n')));
-    return static_cast<unsigned>(_mm_movemask_epi8(found));
-}
-
-// The first index in [from, to) holding a CR or an LF; to when there is none.
-inline std::size_t NextBreakUnit(const char16_t* units, std::size_t from, std::size_t to) {
-    if (from >= to || to - from < 8) return NextBreakUnitEach(units, from, to);
-    std::size_t i = from;
-    for (; i + 8 <= to; i += 8) {
-        if (const unsigned bits = BreakBits(units + i)) return i + static_cast<unsigned>(__builtin_ctz(bits)) / 2;
+    if (count >= 8) {
+        const __m128i cr = _mm_set1_epi16(u'\r');
+        const __m128i lf = _mm_set1_epi16(u'\n');
+        // A byte per unit, CRs in the low eight and LFs in the high eight: packing saturates every
+        // comparison result to 0 or -1.
+        const auto bitsOf = [&](std::size_t at) {
+            const __m128i lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
+            const auto bits = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(lanes, cr), _mm_cmpeq_epi16(lanes, lf))));
+            masks.cr |= std::uint64_t{bits & 0xFF} << at;
+            masks.lf |= std::uint64_t{bits >> 8} << at;
+        };
+        for (; i + 8 <= count; i += 8) bitsOf(i);
+        // The last eight again, overlapping: a unit seen twice sets the same bit twice.
+        if (i < count) bitsOf(count - 8);
+        return masks;
     }
-    if (i == to) return to;
-    // The last eight units, less those already looked at.
-    const std::size_t last = to - 8;
-    const unsigned bits = BreakBits(units + last) & (~0u << (2 * (i - last)));
-    return bits ? last + static_cast<unsigned>(__builtin_ctz(bits)) / 2 : to;
-}
-#else
-inline std::size_t NextBreakUnit(const char16_t* units, std::size_t from, std::size_t to) {
-    return NextBreakUnitEach(units, from, to);
-}
 #endif
+    for (; i < count; ++i) {
+        masks.cr |= std::uint64_t{units[i] == u'\r'} << i;
+        masks.lf |= std::uint64_t{units[i] == u'\n'} << i;
+    }
+    return masks;
+}
 
 inline std::size_t CountBreakUnits(const char16_t* units, std::size_t count) {
     std::size_t breaks = 0;
-    for (std::size_t i = NextBreakUnit(units, 0, count); i < count; i = NextBreakUnit(units, i + 1, count)) ++breaks;
+    for (std::size_t at = 0; at < count; at += BreakBlockUnits) {
+        const BreakMasks masks = FindBreaks(units + at, std::min(BreakBlockUnits, count - at));
+        breaks += static_cast<std::size_t>(std::popcount(masks.cr | masks.lf));
+    }
     return breaks;
 }
 

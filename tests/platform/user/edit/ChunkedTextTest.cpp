@@ -85,7 +85,8 @@ TEST(ChunkedText, RandomEditsMatchAPlainString) {
             ChunkedText text(SmallChunk);
             std::u16string mirror;
             for (int round = 0; round < 2000; ++round) {
-                const std::size_t pos = random() % (mirror.size() + 1);
+                // A quarter at the end, where appending grows the chunk tree rather than rebuilding it.
+                const std::size_t pos = random() % 4 == 0 ? mirror.size() : random() % (mirror.size() + 1);
                 const unsigned action = random() % 10;
                 if (action < 4 && !mirror.empty()) {
                     const std::size_t count =
@@ -113,12 +114,15 @@ TEST(ChunkedText, RandomEditsMatchAPlainString) {
 TEST(ChunkedText, AppendingFillsChunksAndTypingAtTheEndGrowsOne) {
     ChunkedText text(SmallChunk);
     std::u16string mirror;
+    std::mt19937 random(7);
     for (int i = 0; i < 100; ++i) {
-        const std::u16string piece = u"abcdefg";
+        // From a unit to a few chunks at a time.
+        const std::u16string piece = Piece(random, i % 3 == 0 ? 7 : random() % (3 * SmallChunk) + 1);
         ASSERT_TRUE(text.Insert(text.Length(), piece.data(), piece.size()));
         mirror += piece;
+        ExpectSame(text, mirror);
+        if (HasFatalFailure()) return;
     }
-    ExpectSame(text, mirror);
     // Appended chunks are full: the count is what the length needs, not what the joins allow.
     EXPECT_EQ(text.ChunkCount(), (mirror.size() + SmallChunk - 1) / SmallChunk);
 }
