@@ -115,10 +115,11 @@ bool Advance(const EditState& state, Measurer& measurer, std::size_t from, std::
     std::array<int, 256>& advances = Cache(state).advances;
     std::u16string wide;
     std::size_t pos = from;
+    // The text is read in pieces: its chunks may hold a unit a byte.
+    constexpr std::size_t RunUnits = 1024;
+    char16_t run[RunUnits];
     while (pos < to) {
-        std::size_t count = 0;
-        const char16_t* run = state.text.RunFrom(pos, count);
-        count = std::min(count, to - pos);
+        const std::size_t count = state.text.Copy(pos, std::min(RunUnits, to - pos), run);
         std::size_t next = pos + count;
         measurer.Walked(count);
         std::size_t i = 0;
