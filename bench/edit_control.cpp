@@ -1,5 +1,6 @@
 // The edit control through its messages, as the program drives it: loading a document in small
-// chunks, walking its lines to save it, and typing into a large one with the repaint that follows.
+// chunks (and the cost of each message that takes), walking its lines to save it, and typing into a
+// large one with the repaint that follows.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include "platform/host/Host.h"
 #include "platform/user/Painting.h"
 #include "platform/user/SystemClasses.h"
+#include "platform/user/edit/EditMeasure.h"
 #include "platform/user/edit/EditState.h"
 
 namespace {
@@ -51,8 +53,7 @@ public:
     Document& operator=(const Document&) = delete;
 
     // As the file reader does it: redraw off, 64-unit chunks at the caret, not undoable.
-    void Load(std::size_t units) {
-        const std::u16string chunk = Chunk();
+    void Load(std::size_t units, const std::u16string& chunk = Chunk()) {
         SendMessageW(edit, WM_SETREDRAW, FALSE, 0);
         SetWindowTextW(edit, u"");
         for (std::size_t done = 0; done < units; done += chunk.size()) {
@@ -86,6 +87,24 @@ void AppendInChunks(benchmark::State& state) {
 }
 BENCHMARK(AppendInChunks)->Arg(1 << 20)->Arg(10 << 20)->Arg(100 << 20)->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+
+// The two messages each loaded chunk costs besides its text: one sent to the control (here one that
+// does nothing else), and the change notification its parent leaves to the default procedure.
+void MessageToTheControl(benchmark::State& state) {
+    Document document;
+    for (auto _ : state) benchmark::DoNotOptimize(SendMessageW(document.edit, EM_GETLIMITTEXT, 0, 0));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(MessageToTheControl);
+
+void ChangeNotificationToTheParent(benchmark::State& state) {
+    Document document;
+    const WPARAM code = MAKEWPARAM(101, EN_CHANGE);
+    const auto control = static_cast<LPARAM>(HandleValue(document.edit));
+    for (auto _ : state) benchmark::DoNotOptimize(SendMessageW(document.parent, WM_COMMAND, code, control));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(ChangeNotificationToTheParent);
 
 // The file writer: line count once, then index, length and copy of every line.
 void WalkAllLines(benchmark::State& state) {
@@ -128,5 +147,32 @@ void TypeInLargeDocument(benchmark::State& state) {
 }
 BENCHMARK(TypeInLargeDocument)->Arg(1 << 20)->Arg(100 << 20)->Unit(benchmark::kMicrosecond)->Repetitions(5)
     ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+
+// The caret's x at the end of one giant line, measured afresh as when redraw comes back on after
+// loading it: words of a fixed-pitch font (the program's) or of the proportional system font, or
+// with a tab and a unit above 255 in every chunk.
+void CaretXAtTheEndOfAGiantLine(benchmark::State& state) {
+    std::u16string chunk = u"some text of a line, that (never) ends; ";
+    if (state.range(2) != 0) chunk += u"\t\u0416";
+    while (chunk.size() < 64) chunk += u'x';
+    Document document;
+    LOGFONTW record{};
+    record.lfHeight = -24;
+    record.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+    HFONT fixed = state.range(1) != 0 ? CreateFontIndirectW(&record) : nullptr;
+    SendMessageW(document.edit, WM_SETFONT, reinterpret_cast<WPARAM>(fixed), 0);
+    document.Load(static_cast<std::size_t>(state.range(0)), chunk);
+    device::EditState& edit = *device::EditStateOf(document.edit);
+    for (auto _ : state) {
+        device::ForgetMeasures(edit);
+        benchmark::DoNotOptimize(device::CaretX(edit, edit.text.Length()));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(state.iterations() * state.range(0) * 2);
+    SendMessageW(document.edit, WM_SETFONT, 0, 0);
+    if (fixed) DeleteObject(fixed);
+}
+BENCHMARK(CaretXAtTheEndOfAGiantLine)->ArgNames({"units", "fixed", "mixed"})->ArgsProduct({{100 << 20}, {1, 0}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

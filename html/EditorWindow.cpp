@@ -108,8 +108,7 @@ void EditorWindow::OnMenuBarCreated() {
 }
 
 const EditorWindow::CommandRow* EditorWindow::FindCommand(int id) {
-    // Every key typed and every chunk of a file loaded notifies the window twice: the row is found
-    // by its offset into the span of ids the table covers, built from the table once.
+    // The row is found by its offset into the span of ids the table covers, built from the table once.
     struct Index {
         int first = INT_MAX;
         std::vector<const CommandRow*> rows;
@@ -130,6 +129,9 @@ const EditorWindow::CommandRow* EditorWindow::FindCommand(int id) {
 }
 
 int EditorWindow::OnCommand(HWND target, int id, HWND control, int code) {
+    // Menus and accelerators send commands without a control; what names a control is one of its
+    // notifications (the text control's come with every change), none of which this window acts on.
+    if (control != nullptr) return 0;
     if (const CommandRow* row = FindCommand(id)) {
         (this->*row->action)(target, row->id);
         return 1;

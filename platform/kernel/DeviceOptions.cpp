@@ -2,10 +2,7 @@
 
 namespace device {
 
-DeviceOptions& Options() {
-    static DeviceOptions options;
-    return options;
-}
+constinit DeviceOptions deviceOptions;
 
 int ScaleForDpi(int pixelsAt96) { return pixelsAt96 * Options().dpi / 96; }
 

@@ -21,7 +21,10 @@ struct DeviceOptions {
     bool failMenuBar = false;  // test hook: the shell refuses to create menu bars
 };
 
-DeviceOptions& Options();
+// Read on hot paths (code page 0 resolves through it on every conversion), so it is a plain object
+// initialised at compile time, read without a call.
+extern constinit DeviceOptions deviceOptions;
+inline DeviceOptions& Options() { return deviceOptions; }
 
 // Scale a length given at 96 dpi to the device's dpi (bars, panel, borders).
 int ScaleForDpi(int pixelsAt96);

@@ -72,11 +72,29 @@ LRESULT OnSetRedraw(Window& w, bool on) {
     return 0;
 }
 
+// The messages the switch below acts on. Every notification a program leaves alone ends up here,
+// one for each change a control makes: the rest are answered 0 before the window is looked up.
+bool HasDefaultHandling(UINT message) {
+    switch (message) {
+        case WM_CLOSE:
+        case WM_SETTEXT:
+        case WM_GETTEXT:
+        case WM_GETTEXTLENGTH:
+        case WM_ERASEBKGND:
+        case WM_PAINT:
+        case WM_WINDOWPOSCHANGED:
+        case WM_SETREDRAW:
+        case WM_CANCELMODE: return true;
+        default: return false;
+    }
+}
+
 }  // namespace
 
 }  // namespace device
 
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!device::HasDefaultHandling(message)) return 0;
     device::Window* w = device::FindWindowRecord(window);
     if (!w) return 0;
     switch (message) {

@@ -22,19 +22,6 @@ std::vector<HWND> TopLevelHandles() {
 
 }  // namespace
 
-LRESULT CallProcedure(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    const LRESULT failure = message == WM_CREATE ? -1 : 0;
-    if (proc == nullptr) return failure;
-    try {
-        return proc(window, message, wParam, lParam);
-    } catch (const std::bad_alloc&) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    } catch (...) {
-        SetLastError(ERROR_INVALID_FUNCTION);
-    }
-    return failure;
-}
-
 }  // namespace device
 
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -52,8 +39,7 @@ LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
-    // The procedure sees the handle as the device gave it out, without the caller's flag bit.
-    return device::CallProcedure(w->proc, w->handle, message, wParam, lParam);
+    return device::SendToWindow(*w, message, wParam, lParam);
 }
 
 BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -95,7 +81,7 @@ LRESULT DispatchMessageW(const MSG* msg) {
     if (msg->hwnd == nullptr) return 0;
     device::Window* w = device::FindWindowOrFail(msg->hwnd);
     if (!w) return 0;
-    return device::CallProcedure(w->proc, w->handle, msg->message, msg->wParam, msg->lParam);
+    return device::SendToWindow(*w, msg->message, msg->wParam, msg->lParam);
 }
 
 BOOL TranslateMessage(const MSG* msg) {

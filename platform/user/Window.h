@@ -2,12 +2,14 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/api/kernel.h"
 #include "platform/api/user.h"
+#include "platform/kernel/HandleValues.h"
 #include "platform/user/WindowClass.h"
 
 namespace device {
@@ -26,7 +28,9 @@ struct Window {
     UINT_PTR id = 0;                  // child id, or the menu handle of a top-level window
     HINSTANCE instance = nullptr;
     LONG_PTR userData = 0;            // GWL_USERDATA
-    std::map<int, LONG_PTR> extra;    // the class's extra bytes, one pointer-sized slot per index
+    // The class's extra bytes: one pointer-sized slot per index written, in index order. A flat list,
+    // as a window has one or two and a control reads its state from the first on every message.
+    std::vector<std::pair<int, LONG_PTR>> extra;
     bool destroying = false;          // DestroyWindow has begun: it is hidden and cannot be activated
     bool destroyMessageSent = false;  // past WM_DESTROY: nothing but the destroy messages reaches it
     bool created = false;             // the create message has returned
@@ -39,9 +43,50 @@ struct Window {
     bool paintValidated = false;      // BeginPaint or ValidateRect ran during the current paint message
 };
 
-Window* FindWindowRecord(HWND handle);
+// Every message looks its window up, often more than once: the few windows used last answer inline,
+// without hashing. Handle values are never reused and a record leaves the cache before it is freed,
+// so a slot is never stale; a free slot holds value 0, which is also what a null handle strips to.
+struct RecentWindows {
+    static constexpr std::size_t Size = 4;
+    std::uintptr_t values[Size] = {};
+    Window* windows[Size] = {};
+    std::size_t next = 0;  // the slot the next miss replaces
+};
+extern constinit RecentWindows recentWindows;
+
+// Where the slot of an extra-bytes index is in a window's list, or would go. A walk from the front:
+// the list is one or two long, and a control's state, read on every message, is the first.
+template <typename WindowRecord>
+auto ExtraSlot(WindowRecord& window, int index) {
+    auto it = window.extra.begin();
+    while (it != window.extra.end() && it->first < index) ++it;
+    return it;
+}
+
+// The word at an index the window's class has: 0 until it is written.
+inline LONG_PTR ExtraWord(const Window& window, int index) {
+    auto it = ExtraSlot(window, index);
+    return it != window.extra.end() && it->first == index ? it->second : 0;
+}
+
+// The look-up behind a miss; remembers what it finds.
+Window* FindWindowRecordInTable(std::uintptr_t value);
+
+inline Window* FindWindowRecord(HWND handle) {
+    const std::uintptr_t value = StripHandleFlag(HandleValue(handle));
+    for (std::size_t i = 0; i < RecentWindows::Size; ++i) {
+        if (recentWindows.values[i] == value) return recentWindows.windows[i];
+    }
+    return FindWindowRecordInTable(value);
+}
+
 // The same, setting ERROR_INVALID_WINDOW_HANDLE when there is none: the usual first step of a call.
-Window* FindWindowOrFail(HWND handle);
+inline Window* FindWindowOrFail(HWND handle) {
+    Window* w = FindWindowRecord(handle);
+    if (!w) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return w;
+}
+
 Window& AddWindowRecord(std::unique_ptr<Window> window);
 void RemoveWindowRecord(Window& window);
 // The window and all its descendants, deepest first.

@@ -24,8 +24,7 @@ bool ReadWord(const Window& w, int index, LONG_PTR& value) {
         case GWL_USERDATA: value = w.userData; return true;
         default:
             if (!ExtraIndexValid(w, index)) return false;
-            auto it = w.extra.find(index);
-            value = it == w.extra.end() ? 0 : it->second;
+            value = ExtraWord(w, index);
             return true;
     }
 }
@@ -43,7 +42,11 @@ bool WriteWord(Window& w, int index, LONG_PTR value) {
         case GWL_USERDATA: w.userData = value; return true;
         default:
             if (!ExtraIndexValid(w, index)) return false;
-            w.extra[index] = value;
+            if (auto it = ExtraSlot(w, index); it != w.extra.end() && it->first == index) {
+                it->second = value;
+            } else {
+                w.extra.insert(it, {index, value});
+            }
             return true;
     }
 }

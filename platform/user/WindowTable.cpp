@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <array>
 #include <limits>
 #include <unordered_map>
 
@@ -14,23 +13,6 @@ namespace {
 std::unordered_map<std::uintptr_t, std::unique_ptr<Window>>& Records() {
     static std::unordered_map<std::uintptr_t, std::unique_ptr<Window>> records;
     return records;
-}
-
-// Every message looks its window up, often several times over: the few windows used last answer
-// without hashing.
-struct RecentRecord {
-    std::uintptr_t value = 0;
-    Window* window = nullptr;
-};
-
-struct RecentRecords {
-    std::array<RecentRecord, 4> slots;
-    std::size_t next = 0;  // the slot the next miss replaces
-};
-
-RecentRecords& Recent() {
-    static RecentRecords recent;
-    return recent;
 }
 
 void AppendBackToFront(Window& window, std::vector<Window*>& out) {
@@ -50,24 +32,16 @@ Window* HitTestIn(Window& window, POINT p) {
 
 }  // namespace
 
-Window* FindWindowRecord(HWND handle) {
-    if (handle == nullptr) return nullptr;
-    const std::uintptr_t value = StripHandleFlag(HandleValue(handle));
-    RecentRecords& recent = Recent();
-    for (const RecentRecord& slot : recent.slots) {
-        if (slot.value == value) return slot.window;
-    }
+constinit RecentWindows recentWindows;
+
+Window* FindWindowRecordInTable(std::uintptr_t value) {
+    if (value == 0) return nullptr;
     auto it = Records().find(value);
     if (it == Records().end()) return nullptr;
-    recent.slots[recent.next] = RecentRecord{value, it->second.get()};
-    recent.next = (recent.next + 1) % recent.slots.size();
+    recentWindows.values[recentWindows.next] = value;
+    recentWindows.windows[recentWindows.next] = it->second.get();
+    recentWindows.next = (recentWindows.next + 1) % RecentWindows::Size;
     return it->second.get();
-}
-
-Window* FindWindowOrFail(HWND handle) {
-    Window* w = FindWindowRecord(handle);
-    if (!w) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return w;
 }
 
 Window& AddWindowRecord(std::unique_ptr<Window> window) {
@@ -84,8 +58,11 @@ void RemoveWindowRecord(Window& window) {
         if (other->owner == &window) other->owner = nullptr;
     }
     const std::uintptr_t value = HandleValue(window.handle);
-    for (RecentRecord& slot : Recent().slots) {
-        if (slot.value == value) slot = RecentRecord{};
+    for (std::size_t i = 0; i < RecentWindows::Size; ++i) {
+        if (recentWindows.values[i] == value) {
+            recentWindows.values[i] = 0;
+            recentWindows.windows[i] = nullptr;
+        }
     }
     Records().erase(value);
 }

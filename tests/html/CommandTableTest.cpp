@@ -65,6 +65,20 @@ TEST_F(CommandTableTest, IdsWithoutARowGoToTheDefaultProcedure) {
     EXPECT_TRUE(device.boxes.empty());
 }
 
+TEST_F(CommandTableTest, AControlsNotificationRunsNoCommandEvenWithACommandsId) {
+    HWND control = editor->TextControl().Handle();
+    for (int id : {ID_BOLD, ID_HTML_TEMPLATE, ID_QUIT}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(editor->OnCommand(editor->Window(), id, control, EN_CHANGE), 0);
+        EXPECT_EQ(SendMessageW(editor->Window(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), HandleValue(control)), 0);
+    }
+    EXPECT_EQ(Text(), u"");
+    EXPECT_TRUE(IsWindow(editor->Window()));
+    // The same id from a menu is the command.
+    Command(ID_BOLD);
+    EXPECT_NE(Text(), u"");
+}
+
 TEST_F(CommandTableTest, TheMenuBarsPictureButtonGetsTheOnlyTooltip) {
     ASSERT_TRUE(editor->AttachMenuBar(IDR_MENU_BAR, IDB_PREVIEW_BUTTON, 1));
     LPWSTR const* tips = editor->ToolTips();

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/api/user.h"
+#include "platform/user/Window.h"
 
 namespace device {
 
@@ -45,9 +46,12 @@ typename Traits::State* AttachControlState(HWND window, Arguments&&... arguments
     return state;
 }
 
+// What GetWindowLongPtrW gives for the slot, read from the record in hand: every message to a
+// control starts here.
 template <typename Traits>
 typename Traits::State* ControlStateOf(HWND window) {
-    return reinterpret_cast<typename Traits::State*>(GetWindowLongPtrW(window, Traits::StateSlot));
+    const Window* record = FindWindowOrFail(window);
+    return record ? reinterpret_cast<typename Traits::State*>(ExtraWord(*record, Traits::StateSlot)) : nullptr;
 }
 
 template <typename Traits>

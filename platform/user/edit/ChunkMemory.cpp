@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <cassert>
 #include <cstdint>
 #include <mutex>
 #include <new>
@@ -14,12 +15,15 @@ namespace device {
 namespace {
 
 constexpr std::size_t BlockBytes = std::size_t{2} << 20;
-constexpr std::size_t Slots = BlockBytes / ChunkMemoryBytes;
+constexpr std::size_t MostSlots = BlockBytes / NarrowChunkMemoryBytes;
 
+// A block holds chunks of one size.
 struct Block {
     char* base = nullptr;
-    std::size_t freeCount = Slots;
-    void* freeSlots[Slots] = {};
+    std::size_t slotBytes = 0;
+    std::size_t slots = 0;
+    std::size_t freeCount = 0;
+    void* freeSlots[MostSlots] = {};
 };
 
 std::mutex blocksLock;
@@ -44,12 +48,13 @@ char* MapBlock() {
 
 }  // namespace
 
-void* TakeChunkMemory() {
+void* TakeChunkMemory(std::size_t bytes) {
+    assert(bytes == ChunkMemoryBytes || bytes == NarrowChunkMemoryBytes);
     if (TakeTextAllocationFault()) return nullptr;
     std::lock_guard lock(blocksLock);
     std::vector<Block*>& blocks = Blocks();
     for (Block* block : blocks) {
-        if (block->freeCount > 0) return block->freeSlots[--block->freeCount];
+        if (block->slotBytes == bytes && block->freeCount > 0) return block->freeSlots[--block->freeCount];
     }
     try {
         blocks.reserve(blocks.size() + 1);
@@ -59,8 +64,10 @@ void* TakeChunkMemory() {
             delete block;
             return nullptr;
         }
+        block->slotBytes = bytes;
+        block->slots = block->freeCount = BlockBytes / bytes;
         // Handed out from the start, so a document fills its blocks in order.
-        for (std::size_t i = 0; i < Slots; ++i) block->freeSlots[i] = block->base + (Slots - 1 - i) * ChunkMemoryBytes;
+        for (std::size_t i = 0; i < block->slots; ++i) block->freeSlots[i] = block->base + (block->slots - 1 - i) * bytes;
         blocks.push_back(block);
         return block->freeSlots[--block->freeCount];
     } catch (const std::bad_alloc&) {
@@ -77,7 +84,7 @@ void GiveChunkMemory(void* memory) {
         Block* block = *it;
         if (reinterpret_cast<std::uintptr_t>(block->base) != base) continue;
         block->freeSlots[block->freeCount++] = memory;
-        if (block->freeCount == Slots) {
+        if (block->freeCount == block->slots) {
             munmap(block->base, BlockBytes);
             delete block;
             blocks.erase(it);

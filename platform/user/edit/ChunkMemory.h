@@ -7,10 +7,12 @@
 
 namespace device {
 
+// A full-size chunk of two-byte units; one of one-byte units takes half.
 constexpr std::size_t ChunkMemoryBytes = std::size_t{128} << 10;
+constexpr std::size_t NarrowChunkMemoryBytes = ChunkMemoryBytes / 2;
 
-// A block of ChunkMemoryBytes, or null when memory runs out (or a fault is injected).
-void* TakeChunkMemory();
+// A block of bytes (one of the two sizes above), or null when memory runs out (or a fault is injected).
+void* TakeChunkMemory(std::size_t bytes);
 void GiveChunkMemory(void* memory);
 
 }  // namespace device

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cassert>
 #include <new>
+#include <utility>
 
 namespace device {
 
@@ -93,20 +94,14 @@ void ChunkedText::Copy(std::size_t pos, std::size_t count, char16_t* out) const 
     }
 }
 
-const char16_t* ChunkedText::RunFrom(std::size_t pos, std::size_t& count) const {
-    count = 0;
-    if (pos >= length) return nullptr;
-    const Place place = Find(pos);
-    return chunks[place.chunk].RunFrom(place.offset, count);
-}
-
 std::size_t ChunkedText::ChunksNeeded(std::size_t count) const {
     // Without a division for the usual insertion of less than a chunk.
     return (count <= chunkUnits ? 1 : (count + chunkUnits - 1) / chunkUnits) + 2;
 }
 
-bool ChunkedText::MakeRoom(std::size_t count) {
+bool ChunkedText::MakeRoom(std::size_t count, bool wide) {
     const std::size_t needed = ChunksNeeded(count);
+    const std::size_t wideNeeded = WideSparesNeeded(needed, wide);
     try {
         if (chunks.size() <= 1 && length + count <= chunkUnits) {
             // One chunk, grown in place as a plain gap buffer.
@@ -116,23 +111,28 @@ bool ChunkedText::MakeRoom(std::size_t count) {
                 chunks.emplace_back();
                 RebuildTree();
             }
+            mayHoldWide |= wide;
             // A spare left from a longer text saves growing (and a deletion may have left one).
-            if (chunks[0].Room() < count && !spares.empty()) {
-                Widen(0);
+            const bool wideTarget = wide || chunks[0].IsWide();
+            if ((chunks[0].Room() < count || wideTarget != chunks[0].IsWide()) &&
+                (wideTarget ? WideSpares() > 0 : !spares.empty())) {
+                Widen(0, wide);
                 return true;
             }
-            return chunks[0].Reserve(count, chunkUnits);
+            return chunks[0].Reserve(count, chunkUnits, wide);
         }
         // Widening the target, the part split off after the insertion point, and the new chunks.
         ReserveGrowing(chunks, chunks.size() + needed);
         ReserveGrowing(tree, chunks.size() + needed + 1);
         spares.reserve(std::max(needed, KeptSpares));
         // Full-size chunks of the standard size come from the chunk memory.
-        const bool pooled = chunkUnits * sizeof(char16_t) == ChunkMemoryBytes;
-        while (spares.size() < needed) {
+        const bool pooled = chunkUnits == UnitChunk::PooledUnits;
+        for (std::size_t wideSpares = WideSpares(); spares.size() < needed || wideSpares < wideNeeded;) {
+            const bool wideSpare = wideSpares < wideNeeded;
             Chunk spare;
-            if (!(pooled ? spare.ReservePooled() : spare.Reserve(chunkUnits, chunkUnits))) return false;
+            if (!(pooled ? spare.ReservePooled(wideSpare) : spare.Reserve(chunkUnits, chunkUnits, wideSpare))) return false;
             spares.push_back(std::move(spare));
+            wideSpares += wideSpare;
         }
         return true;
     } catch (const std::bad_alloc&) {
@@ -140,11 +140,22 @@ bool ChunkedText::MakeRoom(std::size_t count) {
     }
 }
 
-ChunkedText::Chunk ChunkedText::TakeSpare() {
+ChunkedText::Chunk ChunkedText::TakeSpare(bool wide) {
     assert(!spares.empty());
-    Chunk spare = std::move(spares.back());
+    auto match = std::find_if(spares.rbegin(), spares.rend(), [wide](const Chunk& spare) { return spare.IsWide() == wide; });
+    if (match == spares.rend()) {
+        assert(!wide);
+        match = spares.rbegin();
+    }
+    Chunk spare = std::move(*match);
+    if (match != spares.rbegin()) *match = std::move(spares.back());
     spares.pop_back();
+    mayHoldWide |= spare.IsWide();
     return spare;
+}
+
+std::size_t ChunkedText::WideSpares() const {
+    return static_cast<std::size_t>(std::count_if(spares.begin(), spares.end(), [](const Chunk& spare) { return spare.IsWide(); }));
 }
 
 void ChunkedText::GiveBack(Chunk chunk) {
@@ -153,39 +164,43 @@ void ChunkedText::GiveBack(Chunk chunk) {
     spares.push_back(std::move(chunk));
 }
 
-void ChunkedText::Widen(std::size_t at) {
-    if (chunks[at].Capacity() >= chunkUnits) return;
-    Chunk wide = TakeSpare();
-    wide.AppendFrom(chunks[at], 0, chunks[at].Length());
-    chunks[at] = std::move(wide);
+void ChunkedText::Widen(std::size_t at, bool wide) {
+    wide |= chunks[at].IsWide();
+    if (chunks[at].Capacity() >= chunkUnits && chunks[at].IsWide() == wide) return;
+    Chunk full = TakeSpare(wide);
+    full.AppendFrom(chunks[at], 0, chunks[at].Length());
+    GiveBack(std::exchange(chunks[at], std::move(full)));
 }
 
 bool ChunkedText::Insert(std::size_t pos, const char16_t* units, std::size_t count) {
     assert(pos <= length);
     if (count == 0) return true;
+    const bool wide = HasWideUnit(units, count);
     // Typing and loading: the chunk has the room, and nothing else is needed.
     if (!chunks.empty()) {
         const Place place = Find(pos);
-        if (chunks[place.chunk].Room() >= count) {
+        if (chunks[place.chunk].Room() >= count && (!wide || chunks[place.chunk].IsWide())) {
             InsertWithin(place, units, count);
             return true;
         }
     }
-    if (!Reserve(count)) return false;
+    if (!Reserve(count, wide)) return false;
     if (chunks.empty()) {
-        chunks.push_back(TakeSpare());
+        chunks.push_back(TakeSpare(wide));
         RebuildTree();
     }
     const Place place = Find(pos);
     Chunk& target = chunks[place.chunk];
-    if (target.Room() < count && target.Length() + count <= chunkUnits) Widen(place.chunk);
+    if ((target.Room() < count && target.Length() + count <= chunkUnits) || (wide && !target.IsWide())) {
+        Widen(place.chunk, wide);
+    }
     if (chunks[place.chunk].Room() >= count) {
         InsertWithin(place, units, count);
         return true;
     }
     const bool atEnd = pos == length;
     const std::size_t lengthBefore = chunks[place.chunk].Length();
-    const std::size_t last = InsertSplitting(place, units, count);
+    const std::size_t last = InsertSplitting(place, units, count, wide);
     length += count;
     if (atEnd) {
         // Appending only fills the last chunk and adds chunks after it: the tree grows, as it is.
@@ -204,15 +219,15 @@ void ChunkedText::InsertWithin(Place place, const char16_t* units, std::size_t c
     length += count;
 }
 
-std::size_t ChunkedText::InsertSplitting(Place place, const char16_t* units, std::size_t count) {
+std::size_t ChunkedText::InsertSplitting(Place place, const char16_t* units, std::size_t count, bool wide) {
     const std::size_t at = place.chunk;
-    Widen(at);
+    Widen(at, wide);
     // What follows the insertion point leaves the chunk; it goes back after the new units, joined to
     // the last of them when it fits.
     Chunk tail;
     const std::size_t tailLength = chunks[at].Length() - place.offset;
     if (tailLength > 0) {
-        tail = TakeSpare();
+        tail = TakeSpare(chunks[at].IsWide());
         tail.AppendFrom(chunks[at], place.offset, tailLength);
         chunks[at].Delete(place.offset, tailLength);
     }
@@ -220,14 +235,14 @@ std::size_t ChunkedText::InsertSplitting(Place place, const char16_t* units, std
     chunks[at].Insert(place.offset, units, done);
     std::size_t next = at + 1;
     while (done < count) {
-        Chunk chunk = TakeSpare();
+        Chunk chunk = TakeSpare(wide);
         const std::size_t take = std::min(count - done, chunkUnits);
         chunk.Insert(0, units + done, take);
         done += take;
         chunks.insert(chunks.begin() + static_cast<std::ptrdiff_t>(next++), std::move(chunk));
     }
     if (tailLength > 0) {
-        if (chunks[next - 1].Room() >= tailLength) {
+        if (chunks[next - 1].CanTake(tail)) {
             chunks[next - 1].AppendFrom(tail, 0, tailLength);
             GiveBack(std::move(tail));
         } else {
@@ -262,6 +277,7 @@ void ChunkedText::Delete(std::size_t pos, std::size_t count) {
         for (std::size_t i = wholeFrom; i < wholeFrom + wholeCount; ++i) GiveBack(std::move(chunks[i]));
         const auto from = chunks.begin() + static_cast<std::ptrdiff_t>(wholeFrom);
         chunks.erase(from, from + static_cast<std::ptrdiff_t>(wholeCount));
+        mayHoldWide &= !chunks.empty();
         RebuildTree();
     }
     JoinAround(first > 0 ? first - 1 : 0, first + 2);
@@ -272,19 +288,13 @@ bool ChunkedText::JoinSmall(std::size_t left) {
     Chunk& a = chunks[left];
     Chunk& b = chunks[left + 1];
     if (a.Length() + b.Length() > chunkUnits / 4 * 3) return false;
-    if (a.Room() >= b.Length()) {
+    // Into whichever can take the other as it is: the room is there (the chunks of a text longer
+    // than one are full-size), and a wide chunk takes a narrow one.
+    if (a.CanTake(b)) {
         a.AppendFrom(b, 0, b.Length());
         GiveBack(std::move(b));
-    } else if (b.Room() >= a.Length()) {
-        // Into the later chunk, front first: a's units in at most two runs, the second put in first.
-        std::size_t firstRun = 0;
-        const char16_t* run = a.RunFrom(0, firstRun);
-        if (firstRun < a.Length()) {
-            std::size_t secondRun = 0;
-            const char16_t* after = a.RunFrom(firstRun, secondRun);
-            b.Insert(0, after, secondRun);
-        }
-        b.Insert(0, run, firstRun);
+    } else if (b.CanTake(a)) {
+        b.InsertFrom(0, a, 0, a.Length());
         GiveBack(std::move(a));
         a = std::move(b);
     } else {
@@ -314,14 +324,15 @@ void ChunkedText::Clear() {
     List<std::size_t>().swap(tree);
     List<Chunk>().swap(spares);
     length = 0;
+    mayHoldWide = false;
     cacheValid = false;
 }
 
 std::size_t ChunkedText::MemoryBytes() const {
     std::size_t bytes = chunks.capacity() * sizeof(Chunk) + spares.capacity() * sizeof(Chunk) +
                         tree.capacity() * sizeof(std::size_t);
-    for (const Chunk& chunk : chunks) bytes += chunk.Capacity() * sizeof(char16_t);
-    for (const Chunk& chunk : spares) bytes += chunk.Capacity() * sizeof(char16_t);
+    for (const Chunk& chunk : chunks) bytes += chunk.MemoryBytes();
+    for (const Chunk& chunk : spares) bytes += chunk.MemoryBytes();
     return bytes;
 }
 
@@ -330,7 +341,7 @@ bool ChunkedText::CheckInvariants() const {
     std::size_t total = 0;
     for (std::size_t i = 0; i < chunks.size(); ++i) {
         const Chunk& chunk = chunks[i];
-        if (!chunk.CheckInvariants() || chunk.Capacity() > chunkUnits) return false;
+        if (!chunk.CheckInvariants() || chunk.Capacity() > chunkUnits || (chunk.IsWide() && !mayHoldWide)) return false;
         if (chunk.Length() == 0 && chunks.size() > 1) return false;
         if (i > 0 && chunks[i - 1].Length() + chunk.Length() <= chunkUnits / 4 * 3) return false;
         if (ChunkStart(i) != total) return false;

@@ -3,7 +3,8 @@
 // a chunk, so the chunks are on average more than three eighths full. An edit moves at most one chunk's gap, so its cost depends
 // neither on the document's size nor on how far it lies from the last one; finding a position's
 // chunk is O(log chunks). A text that fits one chunk is a single gap buffer grown as needed, so a
-// small control holds no more than its text.
+// small control holds no more than its text. A chunk stores its units one byte each until one above
+// 0xFF goes into it (UnitChunk.h).
 //
 // Memory is taken only by Reserve: after it, Insert of as many units cannot fail, so a caller can
 // delete and then insert knowing the insertion will go through.
@@ -12,14 +13,14 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/user/edit/GapBuffer.h"
+#include "platform/user/edit/UnitChunk.h"
 
 namespace device {
 
 class ChunkedText {
 public:
     // One block of the chunk memory (ChunkMemory.h).
-    static constexpr std::size_t ChunkUnits = ChunkMemoryBytes / sizeof(char16_t);
+    static constexpr std::size_t ChunkUnits = UnitChunk::PooledUnits;
 
     // Tests use small chunks to reach every case with short texts.
     explicit ChunkedText(std::size_t chunkUnits = ChunkUnits) : chunkUnits(chunkUnits) {}
@@ -32,13 +33,11 @@ public:
         return FindAt(pos);
     }
     void Copy(std::size_t pos, std::size_t count, char16_t* out) const;
-    // The units from pos that lie as one run in memory (at least one unless pos is the end); count
-    // receives how many. Valid until the next change.
-    const char16_t* RunFrom(std::size_t pos, std::size_t& count) const;
 
-    // False (nothing changed) when memory runs out. Typing and loading mostly find the room or the
-    // spares there already, which is checked inline.
-    bool Reserve(std::size_t count) { return HasRoom(count) || MakeRoom(count); }
+    // For count units, wide when any of them is above 0xFF; false (nothing changed) when memory
+    // runs out. Typing and loading mostly find the room or the spares there already, which is
+    // checked inline.
+    bool Reserve(std::size_t count, bool wide) { return HasRoom(count, wide) || MakeRoom(count, wide); }
     // Reserves first; false (nothing changed) when that fails.
     bool Insert(std::size_t pos, const char16_t* units, std::size_t count);
     void Delete(std::size_t pos, std::size_t count);
@@ -52,7 +51,7 @@ public:
     bool CheckInvariants() const;
 
 private:
-    using Chunk = GapBuffer<char16_t>;
+    using Chunk = UnitChunk;
     struct Place {
         std::size_t chunk;
         std::size_t offset;
@@ -62,14 +61,19 @@ private:
     Place Find(std::size_t pos) const;
     // Widening the target, the part split off after the insertion point, and the new chunks.
     std::size_t ChunksNeeded(std::size_t count) const;
-    bool HasRoom(std::size_t count) const {
+    // Narrow units going into a wide chunk still need wide spares for it and for its split-off part.
+    std::size_t WideSparesNeeded(std::size_t needed, bool wide) const { return wide ? needed : mayHoldWide ? 2 : 0; }
+    bool HasRoom(std::size_t count, bool wide) const {
         if (count == 0) return true;
-        if (chunks.size() == 1) return length + count <= chunkUnits && chunks[0].Room() >= count;
+        if (chunks.size() == 1) {
+            return length + count <= chunkUnits && chunks[0].Room() >= count && (!wide || chunks[0].IsWide());
+        }
         const std::size_t needed = ChunksNeeded(count);
+        const std::size_t wideNeeded = WideSparesNeeded(needed, wide);
         return chunks.size() > 1 && spares.size() >= needed && chunks.capacity() >= chunks.size() + needed &&
-               tree.capacity() > chunks.size() + needed;
+               tree.capacity() > chunks.size() + needed && (wideNeeded == 0 || WideSpares() >= wideNeeded);
     }
-    bool MakeRoom(std::size_t count);
+    bool MakeRoom(std::size_t count, bool wide);
     std::size_t ChunkStart(std::size_t chunk) const;
     char16_t FindAt(std::size_t pos) const;
     void AddLength(std::size_t chunk, std::size_t delta);
@@ -78,12 +82,15 @@ private:
     void ExtendTree();
     // Inserts into the chunk at place, which has the room.
     void InsertWithin(Place place, const char16_t* units, std::size_t count);
-    Chunk TakeSpare();
+    // A wide spare for wide units; for narrow ones a narrow spare while there is one.
+    Chunk TakeSpare(bool wide);
+    std::size_t WideSpares() const;
     void GiveBack(Chunk chunk);
-    // Gives chunks[at] the full chunk size (from the spares) so that filling it needs no allocation.
-    void Widen(std::size_t at);
+    // Gives chunks[at] the full chunk size (from the spares), and wide storage when wide, so that
+    // filling it needs no allocation.
+    void Widen(std::size_t at, bool wide);
     // Returns the last chunk that holds any of the insertion.
-    std::size_t InsertSplitting(Place place, const char16_t* units, std::size_t count);
+    std::size_t InsertSplitting(Place place, const char16_t* units, std::size_t count, bool wide);
     bool JoinSmall(std::size_t left);
     // Joins small neighbours among the pairs whose left chunk is in [first, end).
     void JoinAround(std::size_t first, std::size_t end);
@@ -96,6 +103,9 @@ private:
     List<std::size_t> tree;  // 1-based Fenwick sums of the chunks' lengths
     List<Chunk> spares;      // full-size and empty, set aside by Reserve for the next Insert
     std::size_t length = 0;
+    // Set whenever a chunk has wide storage, cleared when the chunks are gone: a narrow insertion
+    // then reserves wide spares for the target and the part split off from it.
+    bool mayHoldWide = false;
     // The chunk of the last lookup: reading walks the text in order.
     mutable std::size_t cachedChunk = 0;
     mutable std::size_t cachedStart = 0;

@@ -1,11 +1,13 @@
 #include "platform/user/edit/EditMeasure.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <optional>
 
 #include "platform/api/gdi.h"
 #include "platform/kernel/DeviceOptions.h"
+#include "platform/user/edit/AdvanceSums.h"
 
 namespace device {
 
@@ -22,22 +24,6 @@ int TemplateToPixels(const EditState& state, int units) {
     return std::max(1, static_cast<int>(static_cast<long long>(units) * std::max(state.baseUnitX, 1) / 4));
 }
 
-// The caller's context, or one made when a width is first needed; a failed one stays failed.
-class LazyDc {
-public:
-    LazyDc(const EditState& state, HDC given) : state(state), given(given) {}
-    HDC Get() {
-        if (given) return given;
-        if (!own) own.emplace(state);
-        return own->Get();
-    }
-
-private:
-    const EditState& state;
-    HDC given;
-    std::optional<MeasuringDc> own;
-};
-
 MeasureCache& Cache(const EditState& state) {
     MeasureCache& cache = state.measures;
     if (cache.dpi != Options().dpi) {
@@ -48,6 +34,72 @@ MeasureCache& Cache(const EditState& state) {
     return cache;
 }
 
+bool MeasureRun(HDC dc, const char16_t* units, std::size_t count, int& width) {
+    SIZE size{};
+    if (!dc || !GetTextExtentPoint32W(dc, units, static_cast<int>(count), &size)) return false;
+    width = size.cx;
+    return true;
+}
+
+// What measuring needs, made when first needed: the caller's context or one of its own (a failed
+// one stays failed), and the cached advances as blocks are summed from them.
+class Measurer {
+public:
+    Measurer(const EditState& state, HDC given) : state(state), given(given) {}
+    HDC Dc() {
+        if (given) return given;
+        if (!own) own.emplace(state);
+        return own->Get();
+    }
+    const AdvanceSums& Sums() {
+        if (!sums) sums.emplace(Cache(state).advances);
+        return *sums;
+    }
+    // A unit below 256 was just measured.
+    void Note(char16_t unit, int advance) {
+        if (sums) sums->Note(unit, advance);
+    }
+    // Counts the units a walk passed. Far along a long one, the units not measured yet that lie
+    // between two of one width are measured too, so that the range of one width of a fixed-pitch
+    // font spans its punctuation and digits before the text brings them.
+    void Walked(std::size_t units) {
+        walked += units;
+        if (walked < FillGapsAfter || gapsFilled) return;
+        gapsFilled = true;
+        FillGaps();
+    }
+
+private:
+    static constexpr std::size_t FillGapsAfter = std::size_t{1} << 18;
+
+    void FillGaps() {
+        std::array<int, 256>& advances = Cache(state).advances;
+        std::size_t before = advances.size();  // the last measured unit, if any
+        for (std::size_t unit = 0; unit < advances.size(); ++unit) {
+            if (unit == u'\t') {
+                before = advances.size();
+                continue;
+            }
+            if (advances[unit] < 0) continue;
+            if (before < advances.size() && unit > before + 1 && advances[before] == advances[unit]) {
+                for (std::size_t gap = before + 1; gap < unit; ++gap) {
+                    const char16_t gapUnit = static_cast<char16_t>(gap);
+                    if (!MeasureRun(Dc(), &gapUnit, 1, advances[gap])) return;
+                    Note(gapUnit, advances[gap]);
+                }
+            }
+            before = unit;
+        }
+    }
+
+    const EditState& state;
+    HDC given;
+    std::optional<MeasuringDc> own;
+    std::optional<AdvanceSums> sums;
+    std::size_t walked = 0;
+    bool gapsFilled = false;
+};
+
 // A position between the halves of a pair measures as the boundary before the pair.
 std::size_t Settle(const EditState& state, std::size_t pos) {
     if (pos > 0 && pos < state.text.Length() && IsHighSurrogate(state.text.CharAt(pos - 1)) &&
@@ -57,57 +109,56 @@ std::size_t Settle(const EditState& state, std::size_t pos) {
     return pos;
 }
 
-bool MeasureRun(HDC dc, const char16_t* units, std::size_t count, int& width) {
-    SIZE size{};
-    if (!dc || !GetTextExtentPoint32W(dc, units, static_cast<int>(count), &size)) return false;
-    width = size.cx;
-    return true;
-}
-
 // Adds the widths of [from, to) to x the way a layout of the line does; false when the font could
 // not be asked. Neither end may split a pair.
-bool Advance(const EditState& state, LazyDc& dc, std::size_t from, std::size_t to, int& x) {
-    MeasureCache& cache = Cache(state);
+bool Advance(const EditState& state, Measurer& measurer, std::size_t from, std::size_t to, int& x) {
+    std::array<int, 256>& advances = Cache(state).advances;
     std::u16string wide;
     std::size_t pos = from;
+    // The text is read in pieces: its chunks may hold a unit a byte.
+    constexpr std::size_t RunUnits = 1024;
+    char16_t run[RunUnits];
     while (pos < to) {
-        std::size_t count = 0;
-        const char16_t* run = state.text.RunFrom(pos, count);
-        count = std::min(count, to - pos);
+        const std::size_t count = state.text.Copy(pos, std::min(RunUnits, to - pos), run);
         std::size_t next = pos + count;
-        for (std::size_t i = 0; i < count;) {
-            // Measured units are summed in a register: this loop walks whole lines when the caret
-            // goes to the end of a long one.
-            int sum = x;
-            while (i < count && run[i] != u'\t' && run[i] < cache.advances.size() && cache.advances[run[i]] >= 0) {
-                sum += cache.advances[run[i]];
-                ++i;
+        measurer.Walked(count);
+        std::size_t i = 0;
+        while (i < count) {
+            // Whole blocks while every unit has its advance; the unit or block after is taken one
+            // unit at a time.
+            if (count - i >= AdvanceSums::BlockUnits) {
+                const AdvanceSums& sums = measurer.Sums();
+                while (count - i >= AdvanceSums::BlockUnits && sums.AddBlock(run + i, x)) i += AdvanceSums::BlockUnits;
             }
-            x = sum;
-            if (i == count) break;
-            const char16_t unit = run[i];
-            if (unit == u'\t') {
-                x = NextTabStop(state, x);
-                ++i;
-            } else if (unit < cache.advances.size()) {
-                int& advance = cache.advances[unit];
-                if (advance < 0 && !MeasureRun(dc.Get(), &unit, 1, advance)) return false;
-                x += advance;
-                ++i;
-            } else {
-                // Wider units go to the font as runs; a pair cut by the end of the run in memory is
-                // completed from the text.
-                std::size_t end = i;
-                while (end < count && run[end] >= cache.advances.size() && run[end] != u'\t') ++end;
-                wide.assign(run + i, end - i);
-                if (end == count && next < to && IsHighSurrogate(wide.back()) &&
-                    IsLowSurrogate(state.text.CharAt(next))) {
-                    wide.push_back(state.text.CharAt(next++));
+            const std::size_t stop = std::min(count, i + AdvanceSums::BlockUnits);
+            while (i < stop) {
+                const char16_t unit = run[i];
+                if (unit == u'\t') {
+                    x = NextTabStop(state, x);
+                    ++i;
+                } else if (unit < advances.size()) {
+                    int& advance = advances[unit];
+                    if (advance < 0) {
+                        if (!MeasureRun(measurer.Dc(), &unit, 1, advance)) return false;
+                        measurer.Note(unit, advance);
+                    }
+                    x += advance;
+                    ++i;
+                } else {
+                    // Wider units go to the font as runs; a pair cut by the end of the run in
+                    // memory is completed from the text.
+                    std::size_t end = i;
+                    while (end < count && run[end] >= advances.size()) ++end;
+                    wide.assign(run + i, end - i);
+                    if (end == count && next < to && IsHighSurrogate(wide.back()) &&
+                        IsLowSurrogate(state.text.CharAt(next))) {
+                        wide.push_back(state.text.CharAt(next++));
+                    }
+                    int width = 0;
+                    if (!MeasureRun(measurer.Dc(), wide.data(), wide.size(), width)) return false;
+                    x += width;
+                    i = end;
                 }
-                int width = 0;
-                if (!MeasureRun(dc.Get(), wide.data(), wide.size(), width)) return false;
-                x += width;
-                i = end;
             }
         }
         pos = next;
@@ -139,13 +190,13 @@ std::size_t MarkPosition(const EditState& state, std::size_t lineStart, std::siz
 
 // Measures the marks of a line up to the first that lies past pos and past x (or to the line's
 // end); false when the font could not be asked.
-bool MeasureMarks(const EditState& state, LazyDc& dc, LineMarks& marks, std::size_t lineEnd, std::size_t pos, int x) {
+bool MeasureMarks(const EditState& state, Measurer& measurer, LineMarks& marks, std::size_t lineEnd, std::size_t pos, int x) {
     const std::size_t last = (lineEnd - marks.lineStart) / MarkStride;
     const std::size_t wanted = std::min(last, (pos - marks.lineStart) / MarkStride);
     while (marks.xs.size() <= last && (marks.xs.size() <= wanted || marks.xs.back() <= x)) {
         const std::size_t next = marks.xs.size();
         int at = marks.xs.back();
-        if (!Advance(state, dc, MarkPosition(state, marks.lineStart, next - 1),
+        if (!Advance(state, measurer, MarkPosition(state, marks.lineStart, next - 1),
                      MarkPosition(state, marks.lineStart, next), at)) {
             return false;
         }
@@ -162,7 +213,7 @@ void MarkAtOrBefore(const EditState& state, const LineMarks& marks, std::size_t 
 }
 
 // Lays out [from, to) starting at document x: the units and the x of every boundary.
-void LayoutRange(const EditState& state, LazyDc& dc, std::size_t from, std::size_t to, int x, std::u16string& units,
+void LayoutRange(const EditState& state, Measurer& measurer, std::size_t from, std::size_t to, int x, std::u16string& units,
                  std::vector<int>& xs) {
     units.resize(to - from);
     state.text.Copy(from, units.size(), units.data());
@@ -179,7 +230,7 @@ void LayoutRange(const EditState& state, LazyDc& dc, std::size_t from, std::size
         const int count = static_cast<int>(std::min<std::size_t>(end - i, INT_MAX));
         SIZE size{};
         int* run = xs.data() + i + 1;
-        HDC context = dc.Get();
+        HDC context = measurer.Dc();
         if (context && GetTextExtentExPointW(context, units.data() + i, count, INT_MAX, nullptr, run, &size)) {
             for (int k = 0; k < count; ++k) run[k] += x;
         } else {
@@ -237,15 +288,15 @@ int PositionX(const EditState& state, std::size_t pos) {
     const std::size_t lineStart = state.text.LineStart(line);
     const std::size_t lineEnd = state.text.LineEnd(line);
     const std::size_t end = Settle(state, std::min(pos, lineEnd));
-    LazyDc dc(state, nullptr);
+    Measurer measurer(state, nullptr);
     std::size_t from = lineStart;
     int x = 0;
     if (end - lineStart >= MarkStride) {
         LineMarks& marks = MarksOf(state, lineStart);
-        if (!MeasureMarks(state, dc, marks, lineEnd, end, INT_MIN)) return static_cast<int>(end - lineStart) * state.averageWidth;
+        if (!MeasureMarks(state, measurer, marks, lineEnd, end, INT_MIN)) return static_cast<int>(end - lineStart) * state.averageWidth;
         MarkAtOrBefore(state, marks, end, from, x);
     }
-    if (!Advance(state, dc, from, end, x)) return static_cast<int>(end - lineStart) * state.averageWidth;
+    if (!Advance(state, measurer, from, end, x)) return static_cast<int>(end - lineStart) * state.averageWidth;
     return x;
 }
 
@@ -254,13 +305,13 @@ int CaretX(const EditState& state, std::size_t pos) { return PositionX(state, po
 std::size_t PositionAtX(const EditState& state, std::size_t line, int x) {
     const std::size_t lineStart = state.text.LineStart(line);
     const std::size_t lineEnd = state.text.LineEnd(line);
-    LazyDc dc(state, nullptr);
+    Measurer measurer(state, nullptr);
     std::size_t from = lineStart;
     std::size_t to = lineEnd;
     int fromX = 0;
     if (lineEnd - lineStart >= MarkStride && x > 0) {
         LineMarks& marks = MarksOf(state, lineStart);
-        if (MeasureMarks(state, dc, marks, lineEnd, lineStart, x)) {
+        if (MeasureMarks(state, measurer, marks, lineEnd, lineStart, x)) {
             // The last mark at or left of x; the boundary nearest x lies before the next one.
             const auto after = std::upper_bound(marks.xs.begin() + 1, marks.xs.end(), x);
             const auto mark = static_cast<std::size_t>(after - marks.xs.begin()) - 1;
@@ -271,21 +322,21 @@ std::size_t PositionAtX(const EditState& state, std::size_t line, int x) {
     }
     std::u16string units;
     std::vector<int> xs;
-    LayoutRange(state, dc, from, to, fromX, units, xs);
+    LayoutRange(state, measurer, from, to, fromX, units, xs);
     return from + NearestBoundary(xs, x);
 }
 
 void LayoutVisible(const EditState& state, HDC dc, std::size_t line, int left, int right, LineSlice& slice) {
     const std::size_t lineStart = state.text.LineStart(line);
     const std::size_t lineEnd = state.text.LineEnd(line);
-    LazyDc context(state, dc);
+    Measurer measurer(state, dc);
     std::size_t from = lineStart;
     std::size_t to = lineEnd;
     int fromX = 0;
     // A line of a couple of strides is laid out whole: its width is then known for the scroll bar.
     if (lineEnd - lineStart > 2 * MarkStride) {
         LineMarks& marks = MarksOf(state, lineStart);
-        if (MeasureMarks(state, context, marks, lineEnd, lineStart, right)) {
+        if (MeasureMarks(state, measurer, marks, lineEnd, lineStart, right)) {
             const auto first = std::upper_bound(marks.xs.begin() + 1, marks.xs.end(), left);
             const auto mark = static_cast<std::size_t>(first - marks.xs.begin()) - 1;
             from = MarkPosition(state, lineStart, mark);
@@ -298,12 +349,12 @@ void LayoutVisible(const EditState& state, HDC dc, std::size_t line, int left, i
     }
     slice.start = from;
     slice.reachesEnd = to == lineEnd;
-    LayoutRange(state, context, from, to, fromX, slice.units, slice.xs);
+    LayoutRange(state, measurer, from, to, fromX, slice.units, slice.xs);
 }
 
 void LayoutLine(const EditState& state, std::size_t line, std::u16string& units, std::vector<int>& xs) {
-    LazyDc dc(state, nullptr);
-    LayoutRange(state, dc, state.text.LineStart(line), state.text.LineEnd(line), 0, units, xs);
+    Measurer measurer(state, nullptr);
+    LayoutRange(state, measurer, state.text.LineStart(line), state.text.LineEnd(line), 0, units, xs);
 }
 
 void ForgetMeasures(EditState& state) {

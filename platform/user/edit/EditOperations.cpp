@@ -4,6 +4,7 @@
 #include <cwctype>
 
 #include "platform/host/Host.h"
+#include "platform/user/WindowProcCall.h"
 #include "platform/user/edit/EditPainter.h"
 
 namespace device {
@@ -28,9 +29,11 @@ void InvalidateSpan(EditState& state, std::size_t from, std::size_t to) {
 
 bool IsReadOnly(const EditState& state) { return (state.style & ES_READONLY) != 0; }
 
+// Every change sends two of these: one look-up of the parent serves both the check that it is still
+// there and the call (a parent that has gone is skipped without touching the last error).
 void Notify(const EditState& state, WORD code) {
-    if (state.parent && IsWindow(state.parent)) {
-        SendMessageW(state.parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(state.id), code),
+    if (const Window* parent = FindWindowRecord(state.parent)) {
+        SendToWindow(*parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(state.id), code),
                      static_cast<LPARAM>(HandleValue(state.window)));
     }
 }

@@ -204,11 +204,7 @@ void ScrollTo(EditState& state, std::size_t firstLine, int xOffset) {
     if (state.redraw) Notify(state, vertical ? EN_VSCROLL : EN_HSCROLL);
 }
 
-void ScrollCaretIntoView(EditState& state) {
-    if (!state.redraw) {
-        state.scrollPending = true;
-        return;
-    }
+void BringCaretIntoView(EditState& state) {
     state.scrollPending = false;
     const std::size_t line = state.text.LineFromPosition(state.caret);
     const std::size_t visible = static_cast<std::size_t>(VisibleLines(state));

@@ -35,7 +35,17 @@ void InvalidateBar(EditState& state, Bar bar);
 
 // Scrolls so that firstLine and xOffset are as given, within range; repaints what moved.
 void ScrollTo(EditState& state, std::size_t firstLine, int xOffset);
-void ScrollCaretIntoView(EditState& state);
+// Scrolls as little as brings the caret into view.
+void BringCaretIntoView(EditState& state);
+// The same, or with redraw off only noted for when it comes back on: inline, as a load asks it once
+// for each of its millions of pieces.
+inline void ScrollCaretIntoView(EditState& state) {
+    if (state.redraw) {
+        BringCaretIntoView(state);
+    } else {
+        state.scrollPending = true;
+    }
+}
 
 void Paint(EditState& state);
 // The focused control owns the thread's caret, shown, a line tall; the painter draws it while the

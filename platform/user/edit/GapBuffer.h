@@ -44,23 +44,26 @@ public:
         return pos < gapStart ? body[pos] : body[pos + gapLength];
     }
 
-    // False (and nothing changed) when memory runs out.
-    bool Insert(std::size_t pos, const T* values, std::size_t count) {
+    // False (and nothing changed) when memory runs out. Values of another type are converted, so
+    // they must fit T.
+    template <typename From>
+    bool Insert(std::size_t pos, const From* values, std::size_t count) {
         assert(pos <= Length());
         if (count == 0) return true;
         if (!Reserve(count)) return false;
         MoveGapTo(pos);
-        std::memcpy(body + gapStart, values, count * sizeof(T));
+        ConvertValues(values, count, body + gapStart);
         gapStart += count;
         gapLength -= count;
         return true;
     }
     bool InsertValue(std::size_t pos, T value) { return Insert(pos, &value, 1); }
 
-    // Appends [pos, pos + count) of other; the room must be there already.
-    void AppendFrom(const GapBuffer& other, std::size_t pos, std::size_t count) {
-        assert(count <= gapLength && pos + count <= other.Length());
-        MoveGapTo(Length());
+    // Puts [pos, pos + count) of other at at; the room must be there already.
+    template <typename From>
+    void InsertFrom(std::size_t at, const GapBuffer<From>& other, std::size_t pos, std::size_t count) {
+        assert(at <= Length() && count <= gapLength && pos + count <= other.Length());
+        MoveGapTo(at);
         other.Copy(pos, count, body + gapStart);
         gapStart += count;
         gapLength -= count;
@@ -78,22 +81,13 @@ public:
         gapLength += count;
     }
 
-    void Copy(std::size_t pos, std::size_t count, T* out) const {
+    // Into an array of T or of another type the values fit.
+    template <typename To>
+    void Copy(std::size_t pos, std::size_t count, To* out) const {
         assert(pos + count <= Length());
         const std::size_t before = pos < gapStart ? std::min(count, gapStart - pos) : 0;
-        if (before) std::memcpy(out, body + pos, before * sizeof(T));
-        if (count > before) std::memcpy(out + before, body + pos + before + gapLength, (count - before) * sizeof(T));
-    }
-
-    // The elements from pos up to the gap or the end, as one run in memory; count receives how many.
-    const T* RunFrom(std::size_t pos, std::size_t& count) const {
-        assert(pos <= Length());
-        if (pos < gapStart) {
-            count = gapStart - pos;
-            return body + pos;
-        }
-        count = Length() - pos;
-        return body ? body + pos + gapLength : nullptr;
+        if (before) ConvertValues(body + pos, before, out);
+        if (count > before) ConvertValues(body + pos + before + gapLength, count - before, out + before);
     }
 
     // Adds delta to every element in [first, last); the lazy step of the line index needs this.
@@ -104,14 +98,14 @@ public:
         for (T* p = body + i + gapLength; i < last; ++i, ++p) *p += delta;
     }
 
-    // An empty buffer takes a full-size chunk of the chunk memory as its room; false when memory
-    // runs out. Growing or shrinking it later moves it to the heap.
-    bool ReservePooled() {
+    // An empty buffer takes a full-size chunk of the chunk memory (ChunkMemory.h) for elements as
+    // its room; false when memory runs out. Growing or shrinking it later moves it to the heap.
+    bool ReservePooled(std::size_t elements) {
         assert(!body);
-        body = static_cast<T*>(TakeChunkMemory());
+        body = static_cast<T*>(TakeChunkMemory(elements * sizeof(T)));
         if (!body) return false;
         pooled = true;
-        capacity = gapLength = ChunkMemoryBytes / sizeof(T);
+        capacity = gapLength = elements;
         gapStart = 0;
         return true;
     }
@@ -157,6 +151,15 @@ public:
     }
 
 private:
+    template <typename From, typename To>
+    static void ConvertValues(const From* values, std::size_t count, To* out) {
+        if constexpr (std::is_same_v<From, To>) {
+            std::memcpy(out, values, count * sizeof(To));
+        } else {
+            for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<To>(values[i]);
+        }
+    }
+
     void Release() {
         if (pooled) {
             GiveChunkMemory(body);

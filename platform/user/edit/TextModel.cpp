@@ -65,7 +65,7 @@ bool TextModel::Reserve(const char16_t* units, std::size_t count) {
     constexpr std::size_t CountedFrom = 256;
     const std::size_t breaks = count < CountedFrom ? count : CountBreakUnits(units, count);
     // One more for a start at the insertion point that is taken out and decided again.
-    return text.Reserve(count) && lines.Reserve(breaks + 1);
+    return text.Reserve(count, HasWideUnit(units, count)) && lines.Reserve(breaks + 1);
 }
 
 void TextModel::InsertUnits(std::size_t pos, const char16_t* units, std::size_t count) {

@@ -54,9 +54,6 @@ public:
     char16_t CharAt(std::size_t pos) const { return text.At(pos); }
     std::u16string Text(std::size_t pos, std::size_t count) const;
     std::u16string Text() const { return Text(0, Length()); }
-    // The units from pos that lie as one run in memory; count receives how many (0 at the end).
-    // Valid until the next change.
-    const char16_t* RunFrom(std::size_t pos, std::size_t& count) const { return text.RunFrom(pos, count); }
     // Copies [pos, pos + count) clamped to the text; returns how many units were copied.
     std::size_t Copy(std::size_t pos, std::size_t count, char16_t* out) const;
 

@@ -1,6 +1,7 @@
 // Finding line-break units (CR, LF) in runs of code units, eight at a time where the processor has
 // vectors: text is mostly long stretches without one, and every insertion scans what it inserts.
-// Likewise the end of a terminated string, which every replacement message measures.
+// Likewise the end of a terminated string, which every replacement message measures, and whether
+// units need two bytes of storage.
 #pragma once
 
 #include <algorithm>
@@ -59,6 +60,27 @@ inline std::size_t CountBreakUnits(const char16_t* units, std::size_t count) {
         breaks += static_cast<std::size_t>(std::popcount(masks.cr | masks.lf));
     }
     return breaks;
+}
+
+// Whether any of the units lies above Latin-1 (0xFF), so that they do not fit one byte each.
+inline bool HasWideUnit(const char16_t* units, std::size_t count) {
+    std::size_t i = 0;
+    unsigned high = 0;
+#if defined(__SSE2__)
+    // Sixteen units a step: a load's text arrives in pieces of about sixty.
+    __m128i lanes = _mm_setzero_si128();
+    for (; i + 16 <= count; i += 16) {
+        const auto* sixteen = reinterpret_cast<const __m128i*>(units + i);
+        lanes = _mm_or_si128(lanes, _mm_or_si128(_mm_loadu_si128(sixteen), _mm_loadu_si128(sixteen + 1)));
+    }
+    if (i + 8 <= count) {
+        lanes = _mm_or_si128(lanes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i)));
+        i += 8;
+    }
+    high = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_srli_epi16(lanes, 8), _mm_setzero_si128()))) ^ 0xFFFFu;
+#endif
+    for (; i < count; ++i) high |= units[i] >> 8;
+    return high != 0;
 }
 
 // The number of units before the first zero. Reads whole aligned blocks of 16 bytes: such a block never

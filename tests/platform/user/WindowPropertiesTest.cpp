@@ -67,6 +67,13 @@ TEST_F(WindowPropertiesTest, WindowWordsKeepTheirValuesAndRefuseIndexesTheClassD
             EXPECT_EQ(SetWindowLongPtrW(c.window, c.index, 0), pointer);  // the previous value
         }
     }
+    // Each index keeps its own word, whatever order they are written in.
+    const int indexes[] = {DWL_USER, DWL_MSGRESULT, DWL_USER - 2, 1};
+    for (int index : indexes) SetWindowLongPtrW(dialog, index, pointer + index);
+    for (int index : indexes) EXPECT_EQ(GetWindowLongPtrW(dialog, index), pointer + index) << index;
+    EXPECT_EQ(SetWindowLongPtrW(dialog, DWL_MSGRESULT, 5), pointer + DWL_MSGRESULT);
+    EXPECT_EQ(GetWindowLongPtrW(dialog, DWL_MSGRESULT), 5);
+    EXPECT_EQ(GetWindowLongPtrW(dialog, 2), 0);
     EXPECT_EQ(GetWindowLongW(child, GWL_ID), 1019);
     EXPECT_EQ(GetWindowLongW(child, GWL_STYLE) & WS_CHILD, static_cast<LONG>(WS_CHILD));
     EXPECT_EQ(GetWindowLongPtrW(HandleFromValue<HWND>(0x4444), GWL_USERDATA), 0);

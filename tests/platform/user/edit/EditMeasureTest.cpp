@@ -111,6 +111,66 @@ TEST_F(EditMeasureTest, MarksAlongALongLineStayExactThroughEdits) {
     }
 }
 
+TEST_F(EditMeasureTest, BlocksSummedAlongALineAgreeWithItsLayout) {
+    // Lines of many summing blocks, each with what must make a block fall back where it stands:
+    // a tab at every offset, units just above 255, control characters, pairs and lone halves, units
+    // the font lacks, letters first met inside a block, and letters measured ahead of the text.
+    std::u16string tabs;
+    for (std::size_t offset = 0; offset < 40; ++offset) tabs += std::u16string(offset % 17, u'm') + u'\t';
+    std::u16string edges;
+    for (char16_t unit : {u'\u00FF', u'\u00E9', u'\u0100', u'\u01FF', u'\u3069', u'\uFF41', u'\u0001', u'\u007F', u'\u009F', u'\u00A0'}) {
+        edges += std::u16string(15, u'i') + unit + std::u16string(16, u'W') + unit + unit;
+    }
+    edges += u' ' + edges;  // again with every unit known, at other offsets in the blocks
+    std::u16string pairs;
+    for (std::size_t offset = 0; offset < 20; ++offset) {
+        pairs += std::u16string(offset, u'a') + u"\xD83D\xDE00" + std::u16string(offset % 3, u'b') + u'\xD83D';
+        pairs += std::u16string(16, u'c') + u'\xDE00';
+    }
+    std::u16string lacking;
+    for (int round = 0; round < 30; ++round) lacking += u"abcdefghijklmnop\u4E2D\u0E01\u2603qrstuvwxyz";
+    std::u16string firstMet = std::u16string(48, u'x');
+    for (char16_t unit = u'!'; unit < u'~'; ++unit) firstMet += std::u16string(20, u'x') + unit;
+    // Blocks of one unit each, for every unit below 256, beside the ends of any range of one width.
+    std::u16string everyUnit;
+    for (int round = 0; round < 2; ++round) {
+        for (char16_t unit = 1; unit < 256; ++unit) {
+            if (unit != u'\t') everyUnit += std::u16string(40, unit);
+        }
+    }
+    // Long enough for the units between two of one width to be measured ahead of the text.
+    std::u16string ahead;
+    for (std::size_t i = 0; i < (std::size_t{1} << 17) + 40; ++i) ahead += u"il";
+    for (int round = 0; round < 300; ++round) ahead += u"jk{|}";
+    const std::u16string lines[] = {tabs, edges, pairs, lacking, firstMet, std::u16string(3 * device::MarkStride, u'W'), everyUnit, ahead};
+
+    LOGFONTW record{};
+    record.lfHeight = -17;
+    record.lfPitchAndFamily = VARIABLE_PITCH;
+    HFONT proportional = CreateFontIndirectW(&record);
+    ASSERT_NE(proportional, nullptr);
+    record.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+    HFONT fixed = CreateFontIndirectW(&record);
+    ASSERT_NE(fixed, nullptr);
+    const int stops[] = {13, 40};
+    for (HFONT font : {HFONT{}, proportional, fixed}) {
+        Send(WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
+        Send(EM_SETTABSTOPS, 2, reinterpret_cast<LPARAM>(stops));
+        for (const std::u16string& line : lines) {
+            SetText(u"before\r\n" + line + u"\r\nafter");
+            const std::size_t end = 8 + line.size();
+            Select(static_cast<DWORD>(end), static_cast<DWORD>(end));
+            // The caret's x is measured first, with no advance known; every other then finds them.
+            device::ForgetMeasures(State());
+            ExpectKeptXExact("from cold", line.size() > 100000 ? 997 : 1);
+            if (HasFatalFailure()) return;
+        }
+    }
+    Send(WM_SETFONT, 0, 0);
+    DeleteObject(proportional);
+    DeleteObject(fixed);
+}
+
 TEST_F(EditMeasureTest, AppendingInChunksScrollsAsOneWholeInsertion) {
     // The loading pattern: small chunks at the caret. The view must end where one insertion leaves it.
     std::u16string text;

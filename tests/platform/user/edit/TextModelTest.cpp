@@ -163,7 +163,8 @@ TEST(TextModelLines, RandomEditsKeepTheIndexExact) {
 }
 
 TEST(TextModelLines, EditsAcrossChunkBoundariesKeepTheIndexExact) {
-    // A text of many chunks: breaks, CR LF pairs and deletions fall on chunk boundaries too.
+    // A text of many chunks: breaks, CR LF pairs and deletions fall on chunk boundaries too. Some
+    // insertions are of units above 0xFF, which widen the chunks they go into.
     std::mt19937 random(4321);
     std::u16string mirror;
     for (int i = 0; i < 30000; ++i) mirror += (i % 3 == 0) ? u"abc\r\n" : (i % 3 == 1) ? u"de\r" : u"f\n";
@@ -177,7 +178,7 @@ TEST(TextModelLines, EditsAcrossChunkBoundariesKeepTheIndexExact) {
             mirror.erase(pos, count);
         } else {
             const std::u16string piece(static_cast<std::size_t>(random() % (round % 4 == 0 ? 90000 : 5) + 1),
-                                       round % 8 == 0 ? u'\n' : u'x');
+                                       round % 8 == 0 ? u'\n' : round % 6 == 0 ? u'\u0100' : u'x');
             Insert(model, pos, piece);
             mirror.insert(pos, piece);
         }
@@ -256,6 +257,7 @@ TEST(TextModel, AnEditThatCannotGetMemoryChangesNothing) {
         {"a replacement across lines", 2, 12, u"new\r\nlines\r\n"},
         {"a deletion", 0, 6, u""},
         {"an insertion larger than a chunk", 5, 5, std::u16string(ChunkedText::ChunkUnits + 10, u'z')},
+        {"a wide unit replacing narrow ones", 3, 5, u"\u2028"},
     };
     ScopedFaultInjection faults;
     for (const Edit& edit : edits) {

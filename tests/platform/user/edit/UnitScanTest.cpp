@@ -46,6 +46,24 @@ TEST(BreakScan, CountsMatchAUnitByUnitCount) {
     }
 }
 
+TEST(WideUnitScan, FindsAUnitAboveLatin1AtEveryOffsetAndLength) {
+    // Lengths across the vector steps and their remainders, a wide unit at each offset (only the
+    // units counted may matter), and the units on either side of 0xFF.
+    for (char16_t wide : {char16_t{0x100}, char16_t{0x8000}, char16_t{0xFFFF}, char16_t{0xD83D}}) {
+        for (std::size_t length = 0; length <= 40; ++length) {
+            std::u16string s(length + 1, u'\u00FF');
+            EXPECT_FALSE(HasWideUnit(s.data(), length)) << "length " << length;
+            s[length] = wide;  // just past the units counted
+            EXPECT_FALSE(HasWideUnit(s.data(), length)) << "length " << length;
+            for (std::size_t at = 0; at < length; ++at) {
+                std::u16string t(length, u'\u0001');
+                t[at] = wide;
+                ASSERT_TRUE(HasWideUnit(t.data(), length)) << "length " << length << " at " << at;
+            }
+        }
+    }
+}
+
 TEST(TerminatedLength, FindsTheFirstZeroUnitFromEveryAlignment) {
     // Units with one zero byte (0x0100, 0x0001) are not the terminator.
     alignas(16) char16_t buffer[64];
