@@ -172,10 +172,9 @@ void ChunkedText::Widen(std::size_t at, bool wide) {
     GiveBack(std::exchange(chunks[at], std::move(full)));
 }
 
-bool ChunkedText::Insert(std::size_t pos, const char16_t* units, std::size_t count) {
-    assert(pos <= length);
+bool ChunkedText::Insert(std::size_t pos, const char16_t* units, std::size_t count, bool wide) {
+    assert(pos <= length && wide == HasWideUnit(units, count));
     if (count == 0) return true;
-    const bool wide = HasWideUnit(units, count);
     // Typing and loading: the chunk has the room, and nothing else is needed.
     if (!chunks.empty()) {
         const Place place = Find(pos);

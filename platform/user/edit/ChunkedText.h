@@ -38,8 +38,12 @@ public:
     // runs out. Typing and loading mostly find the room or the spares there already, which is
     // checked inline.
     bool Reserve(std::size_t count, bool wide) { return HasRoom(count, wide) || MakeRoom(count, wide); }
-    // Reserves first; false (nothing changed) when that fails.
-    bool Insert(std::size_t pos, const char16_t* units, std::size_t count);
+    // Reserves first; false (nothing changed) when that fails. wide as for Reserve: the caller has
+    // mostly scanned the units already.
+    bool Insert(std::size_t pos, const char16_t* units, std::size_t count, bool wide);
+    bool Insert(std::size_t pos, const char16_t* units, std::size_t count) {
+        return Insert(pos, units, count, HasWideUnit(units, count));
+    }
     void Delete(std::size_t pos, std::size_t count);
     // Gives back slack after large deletions.
     void Shrink();

@@ -13,17 +13,9 @@ void LineIndex::Reset() {
     stepLength = 0;
 }
 
-std::size_t LineIndex::LineStart(std::size_t line) const {
-    assert(line < LineCount());
-    const std::uint32_t stored = starts.At(line);
-    return line > stepLine ? static_cast<std::uint32_t>(stored + stepLength) : stored;
-}
-
-std::size_t LineIndex::LineFromPosition(std::size_t pos) const {
+std::size_t LineIndex::SearchLine(std::size_t pos) const {
     const std::size_t count = LineCount();
-    if (count == 1) return 0;
-    if (pos >= LineStart(count - 1)) return count - 1;
-    // From here on the last line starts after pos.
+    // The last line starts after pos.
     if (lastFound + 1 < count && pos >= LineStart(lastFound)) {
         if (pos < LineStart(lastFound + 1)) return lastFound;
         if (lastFound + 2 < count && pos < LineStart(lastFound + 2)) return ++lastFound;
@@ -65,9 +57,7 @@ void LineIndex::MoveStepBackTo(std::size_t line) {
     stepLine = line;
 }
 
-void LineIndex::ShiftAfter(std::size_t line, std::int64_t delta) {
-    assert(line < LineCount());
-    if (delta == 0 || line + 1 == LineCount()) return;
+void LineIndex::ShiftLaterLines(std::size_t line, std::int64_t delta) {
     if (line >= stepLine) {
         ApplyStepThrough(line);
     } else {

@@ -6,6 +6,7 @@
 // or query needs it. Typing in one place thus costs O(1) per character; position → line is a binary search.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -18,12 +19,23 @@ public:
     LineIndex();
 
     std::size_t LineCount() const { return starts.Length(); }
-    std::size_t LineStart(std::size_t line) const;
+    // Inline, with the last line's case below: every insertion asks, and a load appends at the end.
+    std::size_t LineStart(std::size_t line) const {
+        assert(line < LineCount());
+        const std::uint32_t stored = starts.At(line);
+        return line > stepLine ? static_cast<std::uint32_t>(stored + stepLength) : stored;
+    }
     // The line holding pos: the last line whose start is at or before pos.
-    std::size_t LineFromPosition(std::size_t pos) const;
+    std::size_t LineFromPosition(std::size_t pos) const {
+        const std::size_t last = LineCount() - 1;
+        return last == 0 || pos >= LineStart(last) ? last : SearchLine(pos);
+    }
 
     // Shifts the starts of every line after line by delta (text grew or shrank inside line).
-    void ShiftAfter(std::size_t line, std::int64_t delta);
+    void ShiftAfter(std::size_t line, std::int64_t delta) {
+        assert(line < LineCount());
+        if (delta != 0 && line + 1 != LineCount()) ShiftLaterLines(line, delta);
+    }
     // Adds lines starting at newStarts[0..count) as line numbers line, line + 1, ...; starts must stay
     // ascending. False when out of memory (nothing changed).
     bool InsertLines(std::size_t line, const std::uint32_t* newStarts, std::size_t count);
@@ -42,6 +54,9 @@ public:
     bool CheckInvariants() const;
 
 private:
+    // LineFromPosition for a position before the last line.
+    std::size_t SearchLine(std::size_t pos) const;
+    void ShiftLaterLines(std::size_t line, std::int64_t delta);
     void ApplyStepThrough(std::size_t line);
     void MoveStepBackTo(std::size_t line);
 

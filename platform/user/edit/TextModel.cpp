@@ -60,15 +60,22 @@ bool TextModel::IsLineStart(std::size_t pos) const {
     return StartsLine(text.At(pos - 1), atEnd ? u'\0' : text.At(pos), atEnd);
 }
 
-bool TextModel::Reserve(const char16_t* units, std::size_t count) {
+bool TextModel::Reserve(const char16_t* units, std::size_t count, bool wide) {
     // A short insertion reserves as if every unit were a break: a little room spared saves a scan.
     constexpr std::size_t CountedFrom = 256;
     const std::size_t breaks = count < CountedFrom ? count : CountBreakUnits(units, count);
     // One more for a start at the insertion point that is taken out and decided again.
-    return text.Reserve(count, HasWideUnit(units, count)) && lines.Reserve(breaks + 1);
+    return text.Reserve(count, wide) && lines.Reserve(breaks + 1);
 }
 
-void TextModel::InsertUnits(std::size_t pos, const char16_t* units, std::size_t count) {
+bool TextModel::ReserveAndInsert(std::size_t pos, const char16_t* units, std::size_t count) {
+    const bool wide = HasWideUnit(units, count);
+    if (!Reserve(units, count, wide)) return false;
+    InsertUnits(pos, units, count, wide);
+    return true;
+}
+
+void TextModel::InsertUnits(std::size_t pos, const char16_t* units, std::size_t count, bool wide) {
     if (count == 0) return;
     const std::size_t linesBefore = LineCount();
     std::size_t line = lines.LineFromPosition(pos);
@@ -80,7 +87,7 @@ void TextModel::InsertUnits(std::size_t pos, const char16_t* units, std::size_t 
     // An LF joining the CR before it takes that start away.
     if (startedAtPos && !startsAtPos) lines.RemoveLines(line--, 1);
     const std::size_t firstLine = line;
-    [[maybe_unused]] const bool inserted = text.Insert(pos, units, count);
+    [[maybe_unused]] const bool inserted = text.Insert(pos, units, count, wide);
     assert(inserted);  // reserved by the caller
     lines.ShiftAfter(line, static_cast<std::int64_t>(count));
     if (startsAtPos && !startedAtPos) lines.InsertLine(++line, pos);
@@ -94,18 +101,15 @@ void TextModel::InsertStartsWithin(std::size_t line, std::size_t pos, const char
                                    char16_t following) {
     std::uint32_t starts[BreakBlockUnits];
     for (std::size_t at = 0; at < count; at += BreakBlockUnits) {
-        const std::size_t size = std::min(BreakBlockUnits, count - at);
-        const BreakMasks breaks = FindBreaks(units + at, size);
-        if ((breaks.cr | breaks.lf) == 0) continue;
-        // Bit i: unit i + 1 is an LF (for the last unit of the block, the one after it).
-        const char16_t next = at + size < count ? units[at + size] : following;
-        const std::uint64_t lfAfter = (breaks.lf >> 1) | (std::uint64_t{next == u'\n'} << (size - 1));
-        // A line starts after each LF, and after each CR that no LF follows.
-        std::uint64_t ends = breaks.lf | (breaks.cr & ~lfAfter);
         std::size_t found = 0;
-        for (; ends != 0; ends &= ends - 1) {
-            starts[found++] = static_cast<std::uint32_t>(pos + at + static_cast<std::size_t>(std::countr_zero(ends)) + 1);
+        // A line starts after each LF, and after each CR that no LF follows.
+        for (std::uint64_t breaks = FindBreakUnits(units + at, std::min(BreakBlockUnits, count - at)); breaks != 0;
+             breaks &= breaks - 1) {
+            const std::size_t i = at + static_cast<std::size_t>(std::countr_zero(breaks));
+            if (units[i] == Cr && (i + 1 < count ? units[i + 1] : following) == Lf) continue;
+            starts[found++] = static_cast<std::uint32_t>(pos + i + 1);
         }
+        if (found == 0) continue;
         // Within the room Reserve made.
         lines.InsertLines(line + 1, starts, found);
         line += found;
@@ -155,15 +159,17 @@ bool TextModel::Replace(std::size_t start, std::size_t end, const char16_t* unit
     start = std::min(start, Length());
     end = std::clamp(end, start, Length());
     if (count > MaxLength - (Length() - (end - start))) return false;
+    // Scanned once here, for the room and for the insertion.
+    const bool wide = HasWideUnit(units, count);
     // Room and history first: once the deletion is made, nothing can fail.
-    if (!Reserve(units, count)) return false;
+    if (!Reserve(units, count, wide)) return false;
     if (undoable == Undoable::Yes) {
         if (!Record(start, end, units, count)) return false;
     } else {
         history.Clear();
     }
     if (end > start) DeleteUnits(start, end - start);
-    if (count > 0) InsertUnits(start, units, count);
+    if (count > 0) InsertUnits(start, units, count, wide);
     if (count < end - start) {
         text.Shrink();
         lines.Shrink();
@@ -179,9 +185,7 @@ bool TextModel::SetText(const char16_t* units, std::size_t count) {
     lines.Reset();
     if (listener) listener->OnTextChanged(TextChange{0, oldLength, 0, 0, true});
     if (count == 0) return true;
-    if (!Reserve(units, count)) return false;
-    InsertUnits(0, units, count);
-    return true;
+    return ReserveAndInsert(0, units, count);
 }
 
 bool TextModel::Undo(std::size_t& caret) {
@@ -193,8 +197,7 @@ bool TextModel::Undo(std::size_t& caret) {
             caret = action->position;
         } else {
             // The room was there before, but memory may have been given back since.
-            if (!Reserve(action->text.data(), action->text.size())) return false;
-            InsertUnits(action->position, action->text.data(), action->text.size());
+            if (!ReserveAndInsert(action->position, action->text.data(), action->text.size())) return false;
             caret = action->position + action->text.size();
         }
     }
@@ -206,8 +209,7 @@ bool TextModel::Redo(std::size_t& caret) {
     if (!step) return false;
     for (const UndoAction& action : *step) {
         if (action.kind == EditKind::Insert) {
-            if (!Reserve(action.text.data(), action.text.size())) return false;
-            InsertUnits(action.position, action.text.data(), action.text.size());
+            if (!ReserveAndInsert(action.position, action.text.data(), action.text.size())) return false;
             caret = action.position + action.text.size();
         } else {
             DeleteUnits(action.position, action.text.size());

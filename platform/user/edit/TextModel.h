@@ -87,9 +87,12 @@ public:
 
 private:
     bool IsLineStart(std::size_t pos) const;
-    bool Reserve(const char16_t* units, std::size_t count);
+    // wide: some unit is above 0xFF (HasWideUnit), found once for both.
+    bool Reserve(const char16_t* units, std::size_t count, bool wide);
+    void InsertUnits(std::size_t pos, const char16_t* units, std::size_t count, bool wide);
+    // Both, scanning the units first; false when memory runs out.
+    bool ReserveAndInsert(std::size_t pos, const char16_t* units, std::size_t count);
     bool Record(std::size_t start, std::size_t end, const char16_t* units, std::size_t count);
-    void InsertUnits(std::size_t pos, const char16_t* units, std::size_t count);
     // Adds the line starts in (pos, pos + count] that the inserted units make, as lines after line;
     // following is the unit after them, 0 at the end of the text.
     void InsertStartsWithin(std::size_t line, std::size_t pos, const char16_t* units, std::size_t count,

@@ -16,48 +16,46 @@
 
 namespace device {
 
-// The breaks among up to BreakBlockUnits units: bit i stands for unit i.
+// The breaks among up to BreakBlockUnits units: bit i stands for unit i, a CR or an LF. Which of the
+// two is read from the unit itself: most blocks have none or one, so telling them apart per block
+// would cost more than it saves.
 constexpr std::size_t BreakBlockUnits = 64;
-struct BreakMasks {
-    std::uint64_t cr = 0;
-    std::uint64_t lf = 0;
-};
 
-// As masks, the breaks give every line start of a block at once, without a branch per unit.
-inline BreakMasks FindBreaks(const char16_t* units, std::size_t count) {
-    BreakMasks masks;
+// As a mask, the breaks give every line start of a block without a branch per unit.
+inline std::uint64_t FindBreakUnits(const char16_t* units, std::size_t count) {
+    std::uint64_t mask = 0;
     std::size_t i = 0;
 #if defined(__SSE2__)
     if (count >= 8) {
         const __m128i cr = _mm_set1_epi16(u'\r');
         const __m128i lf = _mm_set1_epi16(u'\n');
-        // A byte per unit, CRs in the low eight and LFs in the high eight: packing saturates every
-        // comparison result to 0 or -1.
-        const auto bitsOf = [&](std::size_t at) {
+        const auto breaksAt = [&](std::size_t at) {
             const __m128i lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
-            const auto bits = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(lanes, cr), _mm_cmpeq_epi16(lanes, lf))));
-            masks.cr |= std::uint64_t{bits & 0xFF} << at;
-            masks.lf |= std::uint64_t{bits >> 8} << at;
+            return _mm_or_si128(_mm_cmpeq_epi16(lanes, cr), _mm_cmpeq_epi16(lanes, lf));
         };
-        for (; i + 8 <= count; i += 8) bitsOf(i);
-        // The last eight again, overlapping: a unit seen twice sets the same bit twice.
-        if (i < count) bitsOf(count - 8);
-        return masks;
+        // Sixteen units a step, a byte each: packing saturates every comparison result to 0 or -1.
+        const auto bitsOf = [&](std::size_t low, std::size_t high) {
+            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(breaksAt(low), breaksAt(high)))));
+        };
+        for (; i + 16 <= count; i += 16) mask |= bitsOf(i, i + 8) << i;
+        // The last units again, overlapping: a unit seen twice sets the same bit twice.
+        if (i < count && count >= 16) {
+            mask |= bitsOf(count - 16, count - 8) << (count - 16);
+        } else if (i < count) {
+            const std::uint64_t bits = bitsOf(0, count - 8);
+            mask |= (bits & 0xFF) | (bits >> 8) << (count - 8);
+        }
+        return mask;
     }
 #endif
-    for (; i < count; ++i) {
-        masks.cr |= std::uint64_t{units[i] == u'\r'} << i;
-        masks.lf |= std::uint64_t{units[i] == u'\n'} << i;
-    }
-    return masks;
+    for (; i < count; ++i) mask |= std::uint64_t{units[i] == u'\r' || units[i] == u'\n'} << i;
+    return mask;
 }
 
 inline std::size_t CountBreakUnits(const char16_t* units, std::size_t count) {
     std::size_t breaks = 0;
     for (std::size_t at = 0; at < count; at += BreakBlockUnits) {
-        const BreakMasks masks = FindBreaks(units + at, std::min(BreakBlockUnits, count - at));
-        breaks += static_cast<std::size_t>(std::popcount(masks.cr | masks.lf));
+        breaks += static_cast<std::size_t>(std::popcount(FindBreakUnits(units + at, std::min(BreakBlockUnits, count - at))));
     }
     return breaks;
 }

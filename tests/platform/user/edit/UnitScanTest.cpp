@@ -22,18 +22,16 @@ TEST(BreakScan, MarksEveryBreakWhereverItFallsInABlockOfAnyLength) {
                 for (std::size_t at = 0; at < count; ++at) {
                     std::vector<char16_t> units(count, filler);
                     units[at] = brk;
-                    const BreakMasks masks = FindBreaks(units.data(), count);
-                    const std::uint64_t bit = std::uint64_t{1} << at;
-                    ASSERT_EQ(masks.cr, brk == u'\r' ? bit : 0) << "break at " << at << " of " << count;
-                    ASSERT_EQ(masks.lf, brk == u'\n' ? bit : 0) << "break at " << at << " of " << count;
+                    ASSERT_EQ(FindBreakUnits(units.data(), count), std::uint64_t{1} << at)
+                        << "break at " << at << " of " << count;
                 }
             }
         }
     }
-    EXPECT_EQ(FindBreaks(nullptr, 0).cr | FindBreaks(nullptr, 0).lf, 0u);
+    EXPECT_EQ(FindBreakUnits(nullptr, 0), 0u);
 }
 
-TEST(BreakScan, CountsMatchAUnitByUnitCount) {
+TEST(BreakScan, MasksAndCountsMatchAUnitByUnitScan) {
     std::mt19937 random(99);
     const std::u16string alphabet = u"\r\nab\u0D0A\u0A0D";
     for (int round = 0; round < 200; ++round) {
@@ -43,6 +41,11 @@ TEST(BreakScan, CountsMatchAUnitByUnitCount) {
         std::size_t expected = 0;
         for (char16_t c : s) expected += c == u'\r' || c == u'\n';
         ASSERT_EQ(CountBreakUnits(s.data(), s.size()), expected) << "round " << round;
+        // Many breaks to a block, so that the overlapping last step meets bits already set.
+        const std::size_t count = std::min(s.size(), BreakBlockUnits);
+        std::uint64_t mask = 0;
+        for (std::size_t i = 0; i < count; ++i) mask |= std::uint64_t{s[i] == u'\r' || s[i] == u'\n'} << i;
+        ASSERT_EQ(FindBreakUnits(s.data(), count), mask) << "round " << round;
     }
 }
 
