@@ -94,11 +94,6 @@ void ChunkedText::Copy(std::size_t pos, std::size_t count, char16_t* out) const 
     }
 }
 
-std::size_t ChunkedText::ChunksNeeded(std::size_t count) const {
-    // Without a division for the usual insertion of less than a chunk.
-    return (count <= chunkUnits ? 1 : (count + chunkUnits - 1) / chunkUnits) + 2;
-}
-
 bool ChunkedText::MakeRoom(std::size_t count, bool wide) {
     const std::size_t needed = ChunksNeeded(count);
     const std::size_t wideNeeded = WideSparesNeeded(needed, wide);
@@ -172,16 +167,19 @@ void ChunkedText::Widen(std::size_t at, bool wide) {
     GiveBack(std::exchange(chunks[at], std::move(full)));
 }
 
-bool ChunkedText::Insert(std::size_t pos, const char16_t* units, std::size_t count, bool wide) {
+bool ChunkedText::FitsWithin(std::size_t pos, std::size_t count, bool wide) const {
+    if (chunks.empty()) return false;
+    const Chunk& target = chunks[Find(pos).chunk];
+    return target.Room() >= count && (!wide || target.IsWide());
+}
+
+bool ChunkedText::InsertAnywhere(std::size_t pos, const char16_t* units, std::size_t count, bool wide) {
     assert(pos <= length && wide == HasWideUnit(units, count));
     if (count == 0) return true;
-    // Typing and loading: the chunk has the room, and nothing else is needed.
-    if (!chunks.empty()) {
-        const Place place = Find(pos);
-        if (chunks[place.chunk].Room() >= count && (!wide || chunks[place.chunk].IsWide())) {
-            InsertWithin(place, units, count);
-            return true;
-        }
+    // Typing: the chunk has the room, and nothing else is needed.
+    if (FitsWithin(pos, count, wide)) {
+        InsertWithin(Find(pos), units, count);
+        return true;
     }
     if (!Reserve(count, wide)) return false;
     if (chunks.empty()) {

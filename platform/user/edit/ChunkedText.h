@@ -38,9 +38,23 @@ public:
     // runs out. Typing and loading mostly find the room or the spares there already, which is
     // checked inline.
     bool Reserve(std::size_t count, bool wide) { return HasRoom(count, wide) || MakeRoom(count, wide); }
+    // The same for an insertion at pos that follows with no other change between: nothing more is
+    // needed when the chunk there has the room, as it mostly has.
+    bool ReserveAt(std::size_t pos, std::size_t count, bool wide) {
+        return (pos == length && LastChunkFits(count, wide)) || FitsWithin(pos, count, wide) || Reserve(count, wide);
+    }
     // Reserves first; false (nothing changed) when that fails. wide as for Reserve: the caller has
-    // mostly scanned the units already.
-    bool Insert(std::size_t pos, const char16_t* units, std::size_t count, bool wide);
+    // mostly scanned the units already. Appending into the last chunk's room, as a load does for
+    // every piece, is inline.
+    bool Insert(std::size_t pos, const char16_t* units, std::size_t count, bool wide) {
+        if (pos != length || !LastChunkFits(count, wide)) return InsertAnywhere(pos, units, count, wide);
+        Chunk& last = chunks.back();
+        last.Insert(last.Length(), units, count);  // within its room: cannot fail
+        // The last chunk's sum is the tree's last entry alone; the cached chunk keeps its start.
+        tree.back() += count;
+        length += count;
+        return true;
+    }
     bool Insert(std::size_t pos, const char16_t* units, std::size_t count) {
         return Insert(pos, units, count, HasWideUnit(units, count));
     }
@@ -63,8 +77,11 @@ private:
     // The chunk holding pos; the end of the text is the end of the last chunk, and a position on a
     // boundary is the start of the later chunk.
     Place Find(std::size_t pos) const;
-    // Widening the target, the part split off after the insertion point, and the new chunks.
-    std::size_t ChunksNeeded(std::size_t count) const;
+    // Widening the target, the part split off after the insertion point, and the new chunks; without
+    // a division for the usual insertion of less than a chunk.
+    std::size_t ChunksNeeded(std::size_t count) const {
+        return (count <= chunkUnits ? 1 : (count + chunkUnits - 1) / chunkUnits) + 2;
+    }
     // Narrow units going into a wide chunk still need wide spares for it and for its split-off part.
     std::size_t WideSparesNeeded(std::size_t needed, bool wide) const { return wide ? needed : mayHoldWide ? 2 : 0; }
     bool HasRoom(std::size_t count, bool wide) const {
@@ -78,6 +95,12 @@ private:
                tree.capacity() > chunks.size() + needed && (wideNeeded == 0 || WideSpares() >= wideNeeded);
     }
     bool MakeRoom(std::size_t count, bool wide);
+    bool LastChunkFits(std::size_t count, bool wide) const {
+        return !chunks.empty() && chunks.back().Room() >= count && (!wide || chunks.back().IsWide());
+    }
+    // Whether the chunk an insertion at pos goes into has the room, as Insert decides it.
+    bool FitsWithin(std::size_t pos, std::size_t count, bool wide) const;
+    bool InsertAnywhere(std::size_t pos, const char16_t* units, std::size_t count, bool wide);
     std::size_t ChunkStart(std::size_t chunk) const;
     char16_t FindAt(std::size_t pos) const;
     void AddLength(std::size_t chunk, std::size_t delta);

@@ -60,17 +60,17 @@ bool TextModel::IsLineStart(std::size_t pos) const {
     return StartsLine(text.At(pos - 1), atEnd ? u'\0' : text.At(pos), atEnd);
 }
 
-bool TextModel::Reserve(const char16_t* units, std::size_t count, bool wide) {
+bool TextModel::Reserve(std::size_t pos, const char16_t* units, std::size_t count, bool wide, bool textChanges) {
     // A short insertion reserves as if every unit were a break: a little room spared saves a scan.
     constexpr std::size_t CountedFrom = 256;
     const std::size_t breaks = count < CountedFrom ? count : CountBreakUnits(units, count);
     // One more for a start at the insertion point that is taken out and decided again.
-    return text.Reserve(count, wide) && lines.Reserve(breaks + 1);
+    return (textChanges ? text.Reserve(count, wide) : text.ReserveAt(pos, count, wide)) && lines.Reserve(breaks + 1);
 }
 
 bool TextModel::ReserveAndInsert(std::size_t pos, const char16_t* units, std::size_t count) {
     const bool wide = HasWideUnit(units, count);
-    if (!Reserve(units, count, wide)) return false;
+    if (!Reserve(pos, units, count, wide, false)) return false;
     InsertUnits(pos, units, count, wide);
     return true;
 }
@@ -162,7 +162,7 @@ bool TextModel::Replace(std::size_t start, std::size_t end, const char16_t* unit
     // Scanned once here, for the room and for the insertion.
     const bool wide = HasWideUnit(units, count);
     // Room and history first: once the deletion is made, nothing can fail.
-    if (!Reserve(units, count, wide)) return false;
+    if (!Reserve(start, units, count, wide, end > start)) return false;
     if (undoable == Undoable::Yes) {
         if (!Record(start, end, units, count)) return false;
     } else {

@@ -87,8 +87,9 @@ public:
 
 private:
     bool IsLineStart(std::size_t pos) const;
-    // wide: some unit is above 0xFF (HasWideUnit), found once for both.
-    bool Reserve(const char16_t* units, std::size_t count, bool wide);
+    // Room for inserting the units at pos; textChanges: a deletion comes first. wide: some unit is
+    // above 0xFF (HasWideUnit), found once for this and InsertUnits.
+    bool Reserve(std::size_t pos, const char16_t* units, std::size_t count, bool wide, bool textChanges);
     void InsertUnits(std::size_t pos, const char16_t* units, std::size_t count, bool wide);
     // Both, scanning the units first; false when memory runs out.
     bool ReserveAndInsert(std::size_t pos, const char16_t* units, std::size_t count);
