@@ -229,38 +229,51 @@ LRESULT Dispatch(EditWindow& state, UINT message, WPARAM wParam, LPARAM lParam) 
     }
 }
 
-// Runs one message inside the undo group and change notification bookkeeping.
-LRESULT Handle(EditWindow& state, UINT message, WPARAM wParam, LPARAM lParam) {
-    const bool outermost = state.messageDepth == 0;
-    UndoHistory& history = state.text.History();
-    if (outermost) {
-        state.changed = false;
-        // Only the key moves on: sealing here would stop typed characters from coalescing.
-        if (IsInput(message)) ++state.extras.programStep;
-    }
-    const bool programStep = outermost && !IsInput(message);
-    if (programStep) history.BeginGroup(MergeRule::None, state.extras.programStep);
+// A message sent from inside another one's handling belongs to that message's undo group and
+// notifications.
+LRESULT HandleNested(EditWindow& state, UINT message, WPARAM wParam, LPARAM lParam) {
     ++state.messageDepth;
     LRESULT result = 0;
     try {
         result = Dispatch(state, message, wParam, lParam);
     } catch (...) {
         --state.messageDepth;
-        if (programStep) history.EndGroup();
         throw;
     }
     --state.messageDepth;
+    return result;
+}
+
+// Runs one message inside the undo group and change notification bookkeeping.
+LRESULT Handle(EditWindow& state, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (state.messageDepth > 0) return HandleNested(state, message, wParam, lParam);
+    state.changed = false;
+    UndoHistory& history = state.text.History();
+    // Only the key moves on for input: sealing here would stop typed characters from coalescing.
+    const bool programStep = !IsInput(message);
+    if (programStep) {
+        history.BeginGroup(MergeRule::None, state.extras.programStep);
+    } else {
+        ++state.extras.programStep;
+    }
+    LRESULT result = 0;
+    try {
+        result = HandleNested(state, message, wParam, lParam);
+    } catch (...) {
+        if (programStep) history.EndGroup();
+        throw;
+    }
+    if (!state.changed) {
+        if (programStep) history.EndGroup();
+        return result;
+    }
+    state.changed = false;
     if (programStep) {
         history.EndGroup();
-        if (state.changed && !state.extras.stepMarkerPosted && !state.extras.destroyed) {
-            state.extras.stepMarkerPosted = PostStepMarker(state.window);
-        }
+        if (!state.extras.stepMarkerPosted && !state.extras.destroyed) state.extras.stepMarkerPosted = PostStepMarker(state.window);
     }
-    if (outermost && state.changed) {
-        state.changed = false;
-        if (!state.extras.destroyed) Notify(state, EN_UPDATE);
-        if (!state.extras.destroyed) Notify(state, EN_CHANGE);
-    }
+    if (!state.extras.destroyed) Notify(state, EN_UPDATE);
+    if (!state.extras.destroyed) Notify(state, EN_CHANGE);
     return result;
 }
 

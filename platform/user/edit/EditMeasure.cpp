@@ -362,7 +362,7 @@ void ForgetMeasures(EditState& state) {
     state.measures.lines.clear();
 }
 
-void NoteTextChange(EditState& state, const TextChange& change) {
+void MoveMarks(EditState& state, const TextChange& change) {
     std::vector<LineMarks>& lines = state.measures.lines;
     for (auto marks = lines.begin(); marks != lines.end();) {
         if (change.position + change.removed < marks->lineStart) {

@@ -57,7 +57,11 @@ void LayoutLine(const EditState& state, std::size_t line, std::u16string& units,
 
 // The font or the tab stops changed: every kept width is stale.
 void ForgetMeasures(EditState& state);
-// Called for every change of the text: keeps what the change cannot have moved.
-void NoteTextChange(EditState& state, const TextChange& change);
+// Called for every change of the text: keeps what the change cannot have moved. The usual case, no
+// widths kept, pays no call.
+void MoveMarks(EditState& state, const TextChange& change);
+inline void NoteTextChange(EditState& state, const TextChange& change) {
+    if (!state.measures.lines.empty()) MoveMarks(state, change);
+}
 
 }  // namespace device
