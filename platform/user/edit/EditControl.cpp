@@ -229,48 +229,36 @@ LRESULT Dispatch(EditWindow& state, UINT message, WPARAM wParam, LPARAM lParam) 
     }
 }
 
-// A message sent from inside another one's handling belongs to that message's undo group and
-// notifications.
-LRESULT HandleNested(EditWindow& state, UINT message, WPARAM wParam, LPARAM lParam) {
+// Runs one message inside the undo group and change notification bookkeeping. A message sent from
+// inside another one's handling belongs to that message's group and notifications.
+LRESULT Handle(EditWindow& state, UINT message, WPARAM wParam, LPARAM lParam) {
+    const bool outermost = state.messageDepth == 0;
+    // Only the key moves on for input: sealing here would stop typed characters from coalescing.
+    const bool programStep = outermost && !IsInput(message);
+    UndoHistory& history = state.text.History();
+    if (outermost) {
+        state.changed = false;
+        if (programStep) {
+            history.BeginGroup(MergeRule::None, state.extras.programStep);
+        } else {
+            ++state.extras.programStep;
+        }
+    }
     ++state.messageDepth;
     LRESULT result = 0;
     try {
         result = Dispatch(state, message, wParam, lParam);
     } catch (...) {
         --state.messageDepth;
+        if (programStep) history.EndGroup();
         throw;
     }
     --state.messageDepth;
-    return result;
-}
-
-// Runs one message inside the undo group and change notification bookkeeping.
-LRESULT Handle(EditWindow& state, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (state.messageDepth > 0) return HandleNested(state, message, wParam, lParam);
+    if (programStep) history.EndGroup();
+    if (!outermost || !state.changed) return result;
     state.changed = false;
-    UndoHistory& history = state.text.History();
-    // Only the key moves on for input: sealing here would stop typed characters from coalescing.
-    const bool programStep = !IsInput(message);
-    if (programStep) {
-        history.BeginGroup(MergeRule::None, state.extras.programStep);
-    } else {
-        ++state.extras.programStep;
-    }
-    LRESULT result = 0;
-    try {
-        result = HandleNested(state, message, wParam, lParam);
-    } catch (...) {
-        if (programStep) history.EndGroup();
-        throw;
-    }
-    if (!state.changed) {
-        if (programStep) history.EndGroup();
-        return result;
-    }
-    state.changed = false;
-    if (programStep) {
-        history.EndGroup();
-        if (!state.extras.stepMarkerPosted && !state.extras.destroyed) state.extras.stepMarkerPosted = PostStepMarker(state.window);
+    if (programStep && !state.extras.stepMarkerPosted && !state.extras.destroyed) {
+        state.extras.stepMarkerPosted = PostStepMarker(state.window);
     }
     if (!state.extras.destroyed) Notify(state, EN_UPDATE);
     if (!state.extras.destroyed) Notify(state, EN_CHANGE);
