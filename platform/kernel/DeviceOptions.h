@@ -22,8 +22,8 @@ struct DeviceOptions {
 };
 
 // Read on hot paths (code page 0 resolves through it on every conversion), so it is a plain object
-// initialised at compile time, read without a call.
-extern constinit DeviceOptions deviceOptions;
+// read without a call. Nothing reads it before main: the host fills it from the command line.
+extern DeviceOptions deviceOptions;
 inline DeviceOptions& Options() { return deviceOptions; }
 
 // Scale a length given at 96 dpi to the device's dpi (bars, panel, borders).
