@@ -1,5 +1,7 @@
 #include "editor/TextFile.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -8,6 +10,7 @@ constexpr int ProbeSize = 4;
 constexpr BYTE ProbeFill = 0xA5;
 constexpr DWORD ChunkSize = 64;
 constexpr int ConversionCapacity = 68;
+constexpr int ShortClearUnits = 32;
 // A UTF-8 character has at most three bytes before its last one.
 constexpr int MaxCarry = 3;
 // EM_GETLINE describes its capacity in one 16-bit word.
@@ -41,11 +44,16 @@ struct LoadBuffers {
 
     BYTE* Chunk() { return bytes + carried; }
     // Appends the first `units` of text (then a zero) at the caret, which stands at the end of what was
-    // appended, and zeroes them again for the next chunk.
+    // appended, and zeroes them again for the next chunk. A clear of a fixed 64 bytes is four inline
+    // stores where one of a count is a library call: it covers every UTF-16 chunk.
     void Append(EditorControl& control, int units) {
         if (units == 0) return;
         control.ReplaceSelection(text, false);
-        std::memset(text, 0, static_cast<size_t>(units) * sizeof(WCHAR));
+        if (units <= ShortClearUnits) {
+            std::memset(text, 0, ShortClearUnits * sizeof(WCHAR));
+        } else {
+            std::memset(text, 0, static_cast<size_t>(units) * sizeof(WCHAR));
+        }
     }
     // Moves the `count` bytes from `from` to the start, to wait for the rest of their character.
     void Carry(int from, int count) {
@@ -79,18 +87,27 @@ bool AppendSingleByte(EditorControl& control, LoadBuffers& buffers, DWORD count,
     return true;
 }
 
+WCHAR LittleEndianUnit(const BYTE* bytes) {
+    if constexpr (std::endian::native == std::endian::little) {
+        WCHAR unit;
+        std::memcpy(&unit, bytes, sizeof(unit));
+        return unit;
+    }
+    return static_cast<WCHAR>(bytes[0] | (bytes[1] << 8));
+}
+
 // UTF-16LE text: an odd byte of a short read waits for its partner; at the end it is dropped.
 bool AppendUtf16(EditorControl& control, LoadBuffers& buffers, DWORD count) {
-    const BYTE* bytes = buffers.bytes;
     const int total = buffers.carried + static_cast<int>(count);
     const int units = total / 2;
     WCHAR* text = buffers.text;
-    // Zero units are counted rather than branched on, so that the pairing loop vectorises.
-    int zeros = 0;
+    // Zero units are counted in the units' own width rather than branched on, so that the loop is
+    // a few vector loads, compares and stores.
+    std::uint16_t zeros = 0;
     for (int i = 0; i < units; ++i) {
-        const auto unit = static_cast<WCHAR>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+        const WCHAR unit = LittleEndianUnit(buffers.bytes + 2 * i);
         text[i] = unit;
-        zeros += unit == 0;
+        zeros = static_cast<std::uint16_t>(zeros + (unit == 0));
     }
     if (zeros != 0) return false;
     buffers.Append(control, units);

@@ -89,24 +89,21 @@ bool HasDefaultHandling(UINT message) {
     }
 }
 
-}  // namespace
-
-}  // namespace device
-
-LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!device::HasDefaultHandling(message)) return 0;
-    device::Window* w = device::FindWindowRecord(window);
+// Kept out of line, so that a message with no default handling is answered before any register is
+// saved for the work below.
+[[gnu::noinline]] LRESULT DefaultHandling(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* w = FindWindowRecord(window);
     if (!w) return 0;
     switch (message) {
         case WM_CLOSE: DestroyWindow(w->handle); return 0;
-        case WM_SETTEXT: return device::OnSetText(*w, reinterpret_cast<LPCWSTR>(lParam));
-        case WM_GETTEXT: return device::OnGetText(*w, wParam, reinterpret_cast<LPWSTR>(lParam));
+        case WM_SETTEXT: return OnSetText(*w, reinterpret_cast<LPCWSTR>(lParam));
+        case WM_GETTEXT: return OnGetText(*w, wParam, reinterpret_cast<LPWSTR>(lParam));
         case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
-        case WM_ERASEBKGND: return device::OnEraseBackground(*w, HandleFromValue<HDC>(wParam));
-        case WM_PAINT: return device::OnPaint(w->handle);
+        case WM_ERASEBKGND: return OnEraseBackground(*w, HandleFromValue<HDC>(wParam));
+        case WM_PAINT: return OnPaint(w->handle);
         case WM_WINDOWPOSCHANGED:
-            return device::OnWindowPosChanged(w->handle, reinterpret_cast<const WINDOWPOS*>(lParam));
-        case WM_SETREDRAW: return device::OnSetRedraw(*w, wParam != 0);
+            return OnWindowPosChanged(w->handle, reinterpret_cast<const WINDOWPOS*>(lParam));
+        case WM_SETREDRAW: return OnSetRedraw(*w, wParam != 0);
         case WM_CANCELMODE:
             if (GetCapture() == w->handle) ReleaseCapture();
             return 0;
@@ -114,4 +111,13 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         // edit's face colour, a disabled one's grey text).
         default: return 0;
     }
+}
+
+}  // namespace
+
+}  // namespace device
+
+LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!device::HasDefaultHandling(message)) return 0;
+    return device::DefaultHandling(window, message, wParam, lParam);
 }

@@ -20,25 +20,31 @@ std::vector<HWND> TopLevelHandles() {
     return handles;
 }
 
+[[gnu::noinline]] LRESULT SendToEveryTopLevel(UINT message, WPARAM wParam, LPARAM lParam) {
+    for (HWND top : TopLevelHandles()) {
+        if (FindWindowRecord(top)) SendMessageW(top, message, wParam, lParam);
+    }
+    return TRUE;
+}
+
+[[gnu::noinline]] LRESULT SendToNonLocalWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (IsRemoteWindow(window)) return SendToRemoteWindow(window, message, wParam, lParam);
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+}
+
 }  // namespace
 
 }  // namespace device
 
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (window == HWND_BROADCAST) {
-        for (HWND top : device::TopLevelHandles()) {
-            if (device::FindWindowRecord(top)) SendMessageW(top, message, wParam, lParam);
-        }
-        return TRUE;
-    }
+    // The rare cases are out of line, so that a message to a local window saves no more registers
+    // than the procedure's call needs.
+    if (window == HWND_BROADCAST) [[unlikely]] return device::SendToEveryTopLevel(message, wParam, lParam);
     // Local and remote windows draw their handles from one series, so a local record rules out a
     // remote one; it is looked up first because nearly every message is local.
     device::Window* w = device::FindWindowRecord(window);
-    if (!w) {
-        if (device::IsRemoteWindow(window)) return device::SendToRemoteWindow(window, message, wParam, lParam);
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    if (!w) [[unlikely]] return device::SendToNonLocalWindow(window, message, wParam, lParam);
     return device::SendToWindow(*w, message, wParam, lParam);
 }
 

@@ -12,46 +12,38 @@ namespace device {
 namespace {
 
 std::mutex tableLock;
-// Bumped by every removal from the table: a thread's last-used file is good while it is unchanged.
-std::atomic<std::uint64_t> removals{0};
 
 std::map<std::uintptr_t, std::shared_ptr<FileObject>>& Table() {
     static std::map<std::uintptr_t, std::shared_ptr<FileObject>> table;
     return table;
 }
 
-// The file a thread used last, so that a stream of reads or writes takes neither the lock nor a
-// lookup nor a reference count per call. The check is plain data, so reaching it is a bare
-// thread-relative load; the reference that keeps the file alive lives beside it. A removal on this
-// thread lets go of the file at once, on another at this thread's next lookup.
-struct LastUsed {
-    std::uintptr_t value = 0;
-    std::uint64_t removals = 0;
-    FileObject* file = nullptr;
-};
-constinit thread_local LastUsed lastUsed;
+// The reference that keeps the thread's last-used file alive, beside the plain check. A removal on
+// this thread lets go of the file at once, on another at this thread's next lookup.
 struct LastUsedReference {
     std::shared_ptr<FileObject> file;
     // The thread's teardown lets go of the file; nothing may find it through the check after that.
-    ~LastUsedReference() { lastUsed = LastUsed{}; }
+    ~LastUsedReference() { lastUsedFile = LastUsedFile{}; }
 };
 thread_local LastUsedReference lastUsedReference;
 
 void Remember(std::uintptr_t value, std::uint64_t seenRemovals, std::shared_ptr<FileObject> file) {
-    lastUsed = LastUsed{value, seenRemovals, file.get()};
+    lastUsedFile = LastUsedFile{value, seenRemovals, file.get()};
     lastUsedReference.file = std::move(file);
 }
 
-// The lookup behind UseFileObject when the thread's last file is not the one asked for.
-[[gnu::noinline]] FileObject* LookUpAndRemember(std::uintptr_t value) {
+}  // namespace
+
+std::atomic<std::uint64_t> fileRemovals{0};
+constinit thread_local LastUsedFile lastUsedFile;
+
+FileObject* LookUpAndRemember(std::uintptr_t value) {
     std::lock_guard lock(tableLock);
     auto found = Table().find(value);
     if (found == Table().end()) return nullptr;
-    Remember(value, removals.load(std::memory_order_relaxed), found->second);
-    return lastUsed.file;
+    Remember(value, fileRemovals.load(std::memory_order_relaxed), found->second);
+    return lastUsedFile.file;
 }
-
-}  // namespace
 
 FileObject::~FileObject() {
     if (replacement) {
@@ -75,14 +67,6 @@ std::shared_ptr<FileObject> FindFileObject(HANDLE handle) {
     return found == Table().end() ? nullptr : found->second;
 }
 
-FileObject* UseFileObject(HANDLE handle) {
-    const std::uintptr_t value = StripHandleFlag(HandleValue(handle));
-    if (lastUsed.file && lastUsed.value == value && lastUsed.removals == removals.load(std::memory_order_acquire)) {
-        return lastUsed.file;
-    }
-    return LookUpAndRemember(value);
-}
-
 std::shared_ptr<FileObject> TakeFileObject(HANDLE handle) {
     const std::uintptr_t value = StripHandleFlag(HandleValue(handle));
     std::shared_ptr<FileObject> file;
@@ -92,9 +76,9 @@ std::shared_ptr<FileObject> TakeFileObject(HANDLE handle) {
         if (found == Table().end()) return nullptr;
         file = std::move(found->second);
         Table().erase(found);
-        removals.fetch_add(1, std::memory_order_release);
+        fileRemovals.fetch_add(1, std::memory_order_release);
     }
-    if (lastUsed.value == value) Remember(0, 0, nullptr);
+    if (lastUsedFile.value == value) Remember(0, 0, nullptr);
     return file;
 }
 
