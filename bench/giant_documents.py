@@ -24,21 +24,28 @@ SIZE = 100 * MB
 
 
 def make_lines(path, size, encode, utf16=False):
-    """Lines of 40 to 100 characters, LF-terminated; encode turns a line's text into bytes."""
+    """Lines of 40 to 100 characters, LF-terminated; encode turns a line's text into bytes.
+
+    Written a megabyte at a time: this process must stay small, for a child started with vfork
+    inherits its peak resident size as its own."""
     seed = 7
     parts = [b"\xff\xfe"] if utf16 else []
-    total = 0
+    total = pending = 0
     made = {}
-    while total < size:
-        seed = (seed * 1103515245 + 12345) & 0xFFFFFFFF
-        shape = (40 + (seed >> 16) % 61, (seed >> 20) % 26)
-        line = made.get(shape)
-        if line is None:
-            text = "".join(chr(97 + (i * 7 + shape[1]) % 26) for i in range(shape[0]))
-            line = made[shape] = encode(text) + ("\n".encode("utf-16-le") if utf16 else b"\n")
-        parts.append(line)
-        total += len(line)
     with open(path, "wb") as out:
+        while total < size:
+            seed = (seed * 1103515245 + 12345) & 0xFFFFFFFF
+            shape = (40 + (seed >> 16) % 61, (seed >> 20) % 26)
+            line = made.get(shape)
+            if line is None:
+                text = "".join(chr(97 + (i * 7 + shape[1]) % 26) for i in range(shape[0]))
+                line = made[shape] = encode(text) + ("\n".encode("utf-16-le") if utf16 else b"\n")
+            parts.append(line)
+            total += len(line)
+            pending += len(line)
+            if pending >= MB:
+                out.write(b"".join(parts))
+                parts, pending = [], 0
         out.write(b"".join(parts))
 
 
@@ -49,8 +56,13 @@ def latin1(text):
 
 def make_one_line(path, size):
     unit = b"".join(bytes([97 + (i * 7) % 26]) for i in range(64)) + b" "
+    block = unit * (MB // len(unit))
     with open(path, "wb") as out:
-        out.write((unit * (size // len(unit) + 1))[:size])
+        # Whole units only, so the text is the same whatever the block size.
+        for _ in range(size // len(block)):
+            out.write(block)
+        rest = size % len(block)
+        out.write((unit * (rest // len(unit) + 1))[:rest])
 
 
 def run(command, env, stdin=None):
