@@ -212,6 +212,15 @@ void MarkAtOrBefore(const EditState& state, const LineMarks& marks, std::size_t 
     markX = marks.xs[mark];
 }
 
+// The last mark at or left of x (the line's start when x lies before every later mark); returns its index.
+std::size_t MarkLeftOf(const EditState& state, const LineMarks& marks, int x, std::size_t& markPos, int& markX) {
+    const auto after = std::upper_bound(marks.xs.begin() + 1, marks.xs.end(), x);
+    const auto mark = static_cast<std::size_t>(after - marks.xs.begin()) - 1;
+    markPos = MarkPosition(state, marks.lineStart, mark);
+    markX = marks.xs[mark];
+    return mark;
+}
+
 // Lays out [from, to) starting at document x: the units and the x of every boundary.
 void LayoutRange(const EditState& state, Measurer& measurer, std::size_t from, std::size_t to, int x, std::u16string& units,
                  std::vector<int>& xs) {
@@ -312,11 +321,8 @@ std::size_t PositionAtX(const EditState& state, std::size_t line, int x) {
     if (lineEnd - lineStart >= MarkStride && x > 0) {
         LineMarks& marks = MarksOf(state, lineStart);
         if (MeasureMarks(state, measurer, marks, lineEnd, lineStart, x)) {
-            // The last mark at or left of x; the boundary nearest x lies before the next one.
-            const auto after = std::upper_bound(marks.xs.begin() + 1, marks.xs.end(), x);
-            const auto mark = static_cast<std::size_t>(after - marks.xs.begin()) - 1;
-            from = MarkPosition(state, lineStart, mark);
-            fromX = marks.xs[mark];
+            // The boundary nearest x lies before the mark after the one left of it.
+            const std::size_t mark = MarkLeftOf(state, marks, x, from, fromX);
             if (mark + 1 < marks.xs.size()) to = MarkPosition(state, lineStart, mark + 1);
         }
     }
@@ -337,10 +343,7 @@ void LayoutVisible(const EditState& state, HDC dc, std::size_t line, int left, i
     if (lineEnd - lineStart > 2 * MarkStride) {
         LineMarks& marks = MarksOf(state, lineStart);
         if (MeasureMarks(state, measurer, marks, lineEnd, lineStart, right)) {
-            const auto first = std::upper_bound(marks.xs.begin() + 1, marks.xs.end(), left);
-            const auto mark = static_cast<std::size_t>(first - marks.xs.begin()) - 1;
-            from = MarkPosition(state, lineStart, mark);
-            fromX = marks.xs[mark];
+            MarkLeftOf(state, marks, left, from, fromX);
             const auto past = std::upper_bound(marks.xs.begin(), marks.xs.end(), right);
             if (past != marks.xs.end()) {
                 to = MarkPosition(state, lineStart, static_cast<std::size_t>(past - marks.xs.begin()));
