@@ -92,6 +92,15 @@ bool HasControlRangeByte(const char* bytes, std::size_t n) {
     return least == 0;
 }
 
+// The page's byte for a unit, else the default character (noting that it was used); -1 when there
+// is no default to fall back on.
+int SingleByteOrDefault(UINT page, char16_t unit, const char* defaultChar, bool& substituted) {
+    const int byte = device::EncodeSingleByte(page, unit);
+    if (byte >= 0 || defaultChar == nullptr) return byte;
+    substituted = true;
+    return static_cast<unsigned char>(*defaultChar);
+}
+
 int Fail(DWORD error) {
     SetLastError(error);
     return 0;
@@ -175,12 +184,8 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int srcLen, cha
     if (page != CP_UTF8 && dst != nullptr && static_cast<std::size_t>(dstCap) >= length) {
         for (std::size_t i = 0; i < length; ++i) {
             const char16_t unit = units[i];
-            int byte = unit < 0x80 ? unit : device::EncodeSingleByte(page, unit);
-            if (byte < 0) {
-                if (defaultChar == nullptr) return Fail(ERROR_NO_UNICODE_TRANSLATION);
-                byte = static_cast<unsigned char>(*defaultChar);
-                substituted = true;
-            }
+            const int byte = unit < 0x80 ? unit : SingleByteOrDefault(page, unit, defaultChar, substituted);
+            if (byte < 0) return Fail(ERROR_NO_UNICODE_TRANSLATION);
             dst[i] = static_cast<char>(byte);
         }
         if (usedDefault != nullptr) *usedDefault = substituted ? TRUE : FALSE;
@@ -205,12 +210,8 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int srcLen, cha
             }
             units.remove_prefix(static_cast<std::size_t>(consumed));
         } else {
-            int byte = device::EncodeSingleByte(page, units[0]);
-            if (byte < 0) {
-                if (defaultChar == nullptr) return Fail(ERROR_NO_UNICODE_TRANSLATION);
-                byte = static_cast<unsigned char>(*defaultChar);
-                substituted = true;
-            }
+            const int byte = SingleByteOrDefault(page, units[0], defaultChar, substituted);
+            if (byte < 0) return Fail(ERROR_NO_UNICODE_TRANSLATION);
             if (!out.Put(static_cast<char>(byte))) return Fail(ERROR_INSUFFICIENT_BUFFER);
             units.remove_prefix(1);
         }
