@@ -10,14 +10,6 @@ namespace {
 
 constexpr int NameBufferSize = 128;
 
-// A command, or a control's notification: the text control sends two with every change, so this
-// path and OnWindowMessage's are kept apart, and the window procedure tells them apart before it
-// saves a register.
-[[gnu::noinline]] LRESULT OnCommandMessage(AppWindow* self, HWND window, WPARAM wParam, LPARAM lParam) {
-    if (self && self->OnCommand(window, LOWORD(wParam), reinterpret_cast<HWND>(lParam), HIWORD(wParam))) return 0;
-    return DefWindowProcW(window, WM_COMMAND, wParam, lParam);
-}
-
 }  // namespace
 
 AppWindow* CurrentWindow = nullptr;
@@ -154,11 +146,6 @@ void AppWindow::DestroyMainWindow() { DestroyWindow(window); }
 int AppWindow::ShowErrorBox(HWND owner, UINT stringId) { return ::ShowErrorBox(instance, owner, stringId, GetTitle()); }
 
 LRESULT AppWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_COMMAND) return OnCommandMessage(CurrentWindow, window, wParam, lParam);
-    return OnWindowMessage(window, message, wParam, lParam);
-}
-
-[[gnu::noinline]] LRESULT OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     AppWindow* self = CurrentWindow;
     switch (message) {
     case WM_CREATE: {
@@ -191,6 +178,9 @@ LRESULT AppWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_NOTIFY:
         return self->OnNotify(window, wParam, lParam);
+    case WM_COMMAND:
+        if (self->OnCommand(window, LOWORD(wParam), reinterpret_cast<HWND>(lParam), HIWORD(wParam))) return 0;
+        return DefWindowProcW(window, message, wParam, lParam);
     case WM_INITMENUPOPUP:
         self->OnInitMenuPopup(reinterpret_cast<HMENU>(wParam));
         return 0;

@@ -56,12 +56,10 @@ protected:
     HACCEL accelerators;
     HWND window;
 
-    // Every message but WM_COMMAND, which AppWindowProc sends to OnCommand itself.
-    friend LRESULT OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    friend LRESULT AppWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 };
 
 // The one window object of the process; set when its window receives the create message.
 extern AppWindow* CurrentWindow;
 
 LRESULT AppWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

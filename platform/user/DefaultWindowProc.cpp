@@ -72,38 +72,23 @@ LRESULT OnSetRedraw(Window& w, bool on) {
     return 0;
 }
 
-// The messages the switch below acts on. Every notification a program leaves alone ends up here,
-// one for each change a control makes: the rest are answered 0 before the window is looked up.
-bool HasDefaultHandling(UINT message) {
-    switch (message) {
-        case WM_CLOSE:
-        case WM_SETTEXT:
-        case WM_GETTEXT:
-        case WM_GETTEXTLENGTH:
-        case WM_ERASEBKGND:
-        case WM_PAINT:
-        case WM_WINDOWPOSCHANGED:
-        case WM_SETREDRAW:
-        case WM_CANCELMODE: return true;
-        default: return false;
-    }
-}
+}  // namespace
 
-// Kept out of line, so that a message with no default handling is answered before any register is
-// saved for the work below.
-[[gnu::noinline]] LRESULT DefaultHandling(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    Window* w = FindWindowRecord(window);
+}  // namespace device
+
+LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    device::Window* w = device::FindWindowRecord(window);
     if (!w) return 0;
     switch (message) {
         case WM_CLOSE: DestroyWindow(w->handle); return 0;
-        case WM_SETTEXT: return OnSetText(*w, reinterpret_cast<LPCWSTR>(lParam));
-        case WM_GETTEXT: return OnGetText(*w, wParam, reinterpret_cast<LPWSTR>(lParam));
+        case WM_SETTEXT: return device::OnSetText(*w, reinterpret_cast<LPCWSTR>(lParam));
+        case WM_GETTEXT: return device::OnGetText(*w, wParam, reinterpret_cast<LPWSTR>(lParam));
         case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
-        case WM_ERASEBKGND: return OnEraseBackground(*w, HandleFromValue<HDC>(wParam));
-        case WM_PAINT: return OnPaint(w->handle);
+        case WM_ERASEBKGND: return device::OnEraseBackground(*w, HandleFromValue<HDC>(wParam));
+        case WM_PAINT: return device::OnPaint(w->handle);
         case WM_WINDOWPOSCHANGED:
-            return OnWindowPosChanged(w->handle, reinterpret_cast<const WINDOWPOS*>(lParam));
-        case WM_SETREDRAW: return OnSetRedraw(*w, wParam != 0);
+            return device::OnWindowPosChanged(w->handle, reinterpret_cast<const WINDOWPOS*>(lParam));
+        case WM_SETREDRAW: return device::OnSetRedraw(*w, wParam != 0);
         case WM_CANCELMODE:
             if (GetCapture() == w->handle) ReleaseCapture();
             return 0;
@@ -111,13 +96,4 @@ bool HasDefaultHandling(UINT message) {
         // edit's face colour, a disabled one's grey text).
         default: return 0;
     }
-}
-
-}  // namespace
-
-}  // namespace device
-
-LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!device::HasDefaultHandling(message)) return 0;
-    return device::DefaultHandling(window, message, wParam, lParam);
 }
